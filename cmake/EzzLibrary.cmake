@@ -1,0 +1,28 @@
+# One static library per folder of src/. Files named *_ui.cpp use wxWidgets and are
+# left out here: the wx layer collects them, so the core stays buildable without a display.
+function(ezz_library name dir)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "_ui\\.cpp$")
+  if(NOT sources)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(${name} INTERFACE ${ARGN})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# A GoogleTest program from every *.cpp of a tests/ folder; tests are listed when ctest runs,
+# so programs that need a display are only started under Xvfb.
+function(ezz_test name dir label)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp")
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    EZZ_CORPUS_DIR="${EZZ_CORPUS_DIR}"
+    EZZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    EZZ_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+endfunction()

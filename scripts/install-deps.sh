@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing, and only those, so a second run is fast.
+# Usage: scripts/install-deps.sh build|test
+set -euo pipefail
+
+build_pkgs=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libgmock-dev
+  libbenchmark-dev nlohmann-json3-dev libcli11-dev)
+test_pkgs=(xvfb xauth gpsd gpsd-clients python3 python3-nmea2 clang libclang-rt-14-dev)
+
+wanted=("${build_pkgs[@]}")
+[[ "${1:-build}" == test ]] && wanted+=("${test_pkgs[@]}")
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+  [[ "$status" == installed ]] || missing+=("$pkg")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
+  "${missing[@]}"

@@ -1,0 +1,27 @@
+#pragma once
+// The one way worker threads reach whoever shows their output (the window, or the command line).
+// Workers never touch a window: they post (panel, text, kind, highlight) here, and the target
+// shows the texts later on its own thread, in the order each worker posted them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class ReceiveTextKind : std::int32_t {
+  Received = 0,  // a chunk read from the port
+  Decoded = 1,   // the description of a decoded sentence
+  Echoed = 2,    // a copy of what was sent
+  Notice = 3,    // a message about the port
+};
+
+class PostTarget {
+ public:
+  virtual ~PostTarget() = default;
+
+  // Thread-safe; called from worker threads and from the owner's own thread.
+  virtual void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) = 0;
+
+  // The timed sender stopped by itself (not by Stop or Disconnect), so the owner can show
+  // "Send" again. Thread-safe.
+  virtual void senderEnded() = 0;
+};

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test:
+#   1. the libFuzzer target for 60 seconds, seeded from the real captures (ASan + UBSan);
+#   2. the wx-free tests under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   3. the threaded core tests under ThreadSanitizer;
+#   4. everything, GUI tests included, in the normal build under Xvfb (its CTest summary ends the run).
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh test
+jobs=$(nproc)
+corpus="$(cd .. && pwd)/shared/corpus"
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "fuzz build (clang, ASan + UBSan)"
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+  -DEZZ_FUZZ=ON -DEZZ_GUI=OFF -DEZZ_TESTS=OFF -DEZZ_BENCH=OFF \
+  -DEZZ_SANITIZE=address,undefined >/dev/null
+cmake --build build-fuzz -j"$jobs"
+step "fuzz run, 60 s"
+fuzz/run-fuzz.sh build-fuzz/fuzz "$corpus" 60
+
+step "sanitizer build (ASan + UBSan, no GUI)"
+cmake -S . -B build-asan -DEZZ_GUI=OFF -DEZZ_BENCH=OFF -DEZZ_SANITIZE=address,undefined >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+step "thread sanitizer build (core)"
+cmake -S . -B build-tsan -DEZZ_GUI=OFF -DEZZ_BENCH=OFF -DEZZ_SANITIZE=thread >/dev/null
+cmake --build build-tsan -j"$jobs"
+ctest --test-dir build-tsan --output-on-failure -L core -j"$jobs"
+
+step "normal build, all tests (GUI tests under Xvfb)"
+cmake -S . -B build >/dev/null
+cmake --build build -j"$jobs"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure
