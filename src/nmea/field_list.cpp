@@ -1,0 +1,149 @@
+#include "nmea/field_list.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+bool isSeparator(char c) {
+  return c == ',' || c == '*';
+}
+
+// What the index pass does with each byte.
+enum ByteClass : std::uint8_t { kPlain, kComma, kStar, kLineEnd, kZero };
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  classes[static_cast<unsigned char>(',')] = kComma;
+  classes[static_cast<unsigned char>('*')] = kStar;
+  classes[static_cast<unsigned char>('\r')] = kLineEnd;
+  classes[static_cast<unsigned char>('\n')] = kLineEnd;
+  classes[0] = kZero;
+  return classes;
+}();
+
+}  // namespace
+
+FieldReader::FieldReader(const NmeaSentence& sentence) : text_(sentence.text()) {
+  // Locals, not members, in the loops: stores through a char pointer may alias members.
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(text_.data());
+  const std::size_t length = text_.size();
+  std::uint32_t starts[kIndexedFields];
+  starts[0] = 1;
+  int indexed = 1;
+  int dataFields = 0;
+  unsigned checksum = 0;
+  bool zeroByte = false;
+  std::size_t i = 1;
+  // Up to the first "*", CR or LF: checksum, data fields and their starts. Sixteen bytes at a
+  // time while no such byte is among them, then byte by byte.
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i star = _mm_set1_epi8('*');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  __m128i blockChecksum = _mm_setzero_si128();
+  for (; i + 16 <= length; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    __m128i stops = _mm_or_si128(
+        _mm_cmpeq_epi8(block, star),
+        _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, lineFeed)));
+    if (_mm_movemask_epi8(stops) != 0) break;
+    blockChecksum = _mm_xor_si128(blockChecksum, block);
+    zeroByte |= _mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0;
+    for (unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma)));
+         commas != 0; commas &= commas - 1) {
+      ++dataFields;
+      std::size_t at = i + static_cast<std::size_t>(std::countr_zero(commas));
+      if (indexed < kIndexedFields) starts[indexed++] = static_cast<std::uint32_t>(at + 1);
+    }
+  }
+  std::uint64_t folded = static_cast<std::uint64_t>(_mm_cvtsi128_si64(blockChecksum)) ^
+                         static_cast<std::uint64_t>(
+                             _mm_cvtsi128_si64(_mm_unpackhi_epi64(blockChecksum, blockChecksum)));
+  folded ^= folded >> 32;
+  folded ^= folded >> 16;
+  folded ^= folded >> 8;
+  checksum = static_cast<std::uint8_t>(folded);
+#endif
+  for (; i < length; ++i) {
+    unsigned char c = text[i];
+    std::uint8_t kind = kByteClasses[c];
+    if (kind == kPlain) {
+      checksum ^= c;
+      continue;
+    }
+    if (kind == kStar || kind == kLineEnd) break;
+    checksum ^= c;
+    if (kind == kZero) {
+      zeroByte = true;
+      continue;
+    }
+    ++dataFields;
+    if (indexed < kIndexedFields) starts[indexed++] = static_cast<std::uint32_t>(i + 1);
+  }
+  // The rest: only the field starts, and the data fields until a "*".
+  bool starSeen = false;
+  for (; i < length; ++i) {
+    std::uint8_t kind = kByteClasses[text[i]];
+    if (kind == kPlain || kind == kLineEnd) continue;
+    if (kind == kZero) {
+      zeroByte = true;
+      continue;
+    }
+    if (kind == kStar) starSeen = true;
+    if (!starSeen) ++dataFields;
+    if (indexed < kIndexedFields) starts[indexed++] = static_cast<std::uint32_t>(i + 1);
+  }
+  std::copy(starts, starts + indexed, starts_);
+  indexed_ = indexed;
+  dataFieldCount_ = dataFields;
+  checksum_ = static_cast<std::uint8_t>(checksum);
+  zeroByte_ = zeroByte;
+}
+
+std::string_view FieldReader::field(int n) const {
+  if (n < 0) return {};
+  std::size_t start = 0;
+  if (n < indexed_) {
+    start = starts_[n];
+    if (!zeroByte_) {
+      // Without zero bytes a field ends right before the next field's start, or at the end.
+      if (n + 1 < indexed_) return text_.substr(start, starts_[n + 1] - 1 - start);
+      if (indexed_ < kIndexedFields) return start < text_.size() ? text_.substr(start) : "";
+    }
+  } else if (indexed_ < kIndexedFields) {
+    return {};  // fewer separators than n
+  } else {
+    // Beyond the index: count on from the last indexed field.
+    int count = kIndexedFields - 1;
+    start = starts_[count];
+    while (count < n && start < text_.size()) {
+      if (isSeparator(text_[start])) ++count;
+      ++start;
+    }
+    if (count != n) return {};
+  }
+  if (start >= text_.size()) return {};
+  std::size_t end = start;
+  while (end < text_.size() && !isSeparator(text_[end]) && text_[end] != '\0') ++end;
+  return text_.substr(start, end - start);
+}
+
+NmeaFlag FieldReader::checksumStateAt(int n) const {
+  std::string_view checkField = field(n);
+  if (checkField.empty()) return NmeaFlag::Unset;
+  return hexValue(checkField) == checksum_ ? NmeaFlag::No : NmeaFlag::Yes;
+}
+
+void FieldWriter::hex(int, std::uint32_t member) {
+  std::string written;
+  appendHex(written, member, 4);
+  sentence_.append(std::string_view(written));
+}

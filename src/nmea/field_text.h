@@ -1,0 +1,48 @@
+// Reading one field's text as a value, and the letters values are written with.
+// Reading never fails: text that does not fit gives 0 or Unset.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "nmea/nmea_values.h"
+
+// Leading isspace blanks, an optional sign, digits with an optional point and exponent;
+// stops at the first character that does not fit. 0.0 when no number starts the text;
+// hexadecimal, "inf" and "nan" forms are no number.
+double realOf(std::string_view text);
+
+// Decimal integer read the same way; saturates at the 32-bit limits.
+std::int32_t integerOf(std::string_view text);
+
+// Leading blanks, optional sign, optional "0x", then hexadecimal digits in either case.
+// 0 when there is no digit, 0xFFFFFFFF beyond 32 bits; a minus sign negates modulo 2^32.
+std::uint32_t hexValue(std::string_view text);
+
+// Letter codes compare the whole text: "A" is Yes, "A " and "a" are Unset.
+NmeaFlag flagOf(std::string_view text);
+LatHemisphere latHemisphereOf(std::string_view text);
+LonHemisphere lonHemisphereOf(std::string_view text);
+SteerSide sideOf(std::string_view text);
+SpeedReference speedReferenceOf(std::string_view text);
+TransducerKind transducerKindOf(std::string_view text);
+RadioMode radioModeOf(std::string_view text);
+
+// A value's letter; empty for Unset and for any value outside its table.
+std::string_view letterOf(NmeaFlag value);
+std::string_view letterOf(LatHemisphere value);
+std::string_view letterOf(LonHemisphere value);
+std::string_view letterOf(SteerSide value);
+std::string_view letterOf(SpeedReference value);
+std::string_view letterOf(TransducerKind value);
+std::string_view letterOf(RadioMode value);
+
+// printf-exact fixed-point formatting ("%.3f", "%07.2f", "%8.5lf", ...), appended to out.
+// width pads on the left with blanks, or with zeros after the sign when zeroPad is set.
+void appendFixed(std::string& out, double value, int precision, int width = 0,
+                 bool zeroPad = false);
+// "%d" with an optional blank-padded width.
+void appendDecimal(std::string& out, std::int64_t value, int width = 0);
+// Upper-case hexadecimal with at least minDigits digits, zero-padded ("%04lX").
+void appendHex(std::string& out, std::uint32_t value, int minDigits);

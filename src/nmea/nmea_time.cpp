@@ -1,0 +1,204 @@
+#include "nmea/nmea_time.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "nmea/field_text.h"
+
+namespace {
+
+constexpr long kSecondsPerDay = 24 * 60 * 60;
+
+// mktime and localtime are slow in glibc, and every decoded time of day needs today's date.
+// The cache keeps today's local midnight; while the day has one UTC offset throughout, a clock
+// time of that day is midnight plus its seconds. Days with a daylight-saving change fall back to
+// the C library. A new time zone is noticed at once when tzset() has run (its globals change),
+// and otherwise by reading TZ again, once per second of the clock.
+struct LocalDay {
+  bool valid = false;
+  bool uniform = false;  // one UTC offset from start to end
+  std::time_t start = 0;
+  std::time_t end = 0;
+  std::tm date{};  // today's local date, 00:00:00
+  std::string zone;
+  bool zoneSet = false;
+  std::time_t zoneReadAt = 0;
+  const char* zoneNames[2] = {nullptr, nullptr};
+  long zoneOffset = 0;
+  int zoneHasDaylight = 0;
+};
+
+thread_local LocalDay day;
+
+bool zoneChanged(std::time_t now) {
+  if (tzname[0] != day.zoneNames[0] || tzname[1] != day.zoneNames[1] ||
+      timezone != day.zoneOffset || daylight != day.zoneHasDaylight) {
+    return true;
+  }
+  if (now == day.zoneReadAt) return false;
+  day.zoneReadAt = now;
+  const char* zone = std::getenv("TZ");
+  if ((zone != nullptr) != day.zoneSet) return true;
+  return zone != nullptr && day.zone != zone;
+}
+
+void rebuild(std::time_t now) {
+  const char* zone = std::getenv("TZ");
+  day.zoneSet = zone != nullptr;
+  day.zone = zone != nullptr ? zone : "";
+  day.zoneReadAt = now;
+  tzset();
+  day.zoneNames[0] = tzname[0];
+  day.zoneNames[1] = tzname[1];
+  day.zoneOffset = timezone;
+  day.zoneHasDaylight = daylight;
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_hour = 0;
+  local.tm_min = 0;
+  local.tm_sec = 0;
+  local.tm_isdst = -1;
+  std::tm start = local;
+  day.start = mktime(&start);
+  std::tm next = local;
+  next.tm_mday += 1;
+  day.end = mktime(&next);
+  day.date = local;
+  std::tm first{};
+  std::tm last{};
+  localtime_r(&day.start, &first);
+  std::time_t lastSecond = day.end - 1;
+  localtime_r(&lastSecond, &last);
+  day.uniform = day.end - day.start == kSecondsPerDay && first.tm_gmtoff == last.tm_gmtoff &&
+                first.tm_hour == 0 && first.tm_min == 0 && first.tm_sec == 0;
+  day.valid = true;
+}
+
+// Today's local day, for the current time.
+const LocalDay& today(std::time_t now) {
+  if (!day.valid || now < day.start || now >= day.end || zoneChanged(now)) rebuild(now);
+  return day;
+}
+
+NmeaTime fromTimeT(std::time_t t) {
+  return NmeaTime(std::chrono::seconds(t));
+}
+
+NmeaTime todayAt(long long hours, long long minutes, long long seconds) {
+  const LocalDay& local = today(std::time(nullptr));
+  long long total = hours * 3600 + minutes * 60 + seconds;
+  if (local.uniform && total >= 0 && total < kSecondsPerDay) {
+    return fromTimeT(local.start + static_cast<std::time_t>(total));
+  }
+  std::tm when = local.date;
+  when.tm_hour = static_cast<int>(hours);
+  when.tm_min = static_cast<int>(minutes);
+  when.tm_sec = static_cast<int>(seconds);
+  when.tm_isdst = -1;
+  return fromTimeT(mktime(&when));
+}
+
+// One pair of the time-of-day reading: digits only, stopping at the first other character.
+int digitPair(std::string_view text, std::size_t at) {
+  int value = 0;
+  for (std::size_t i = at; i < at + 2 && i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') break;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+struct LocalClock {
+  int hours;
+  int minutes;
+  int seconds;
+};
+
+LocalClock localClockOf(NmeaTime time) {
+  std::time_t t = static_cast<std::time_t>(time.time_since_epoch().count());
+  const LocalDay& local = today(std::time(nullptr));
+  if (local.uniform && t >= local.start && t < local.end) {
+    long seconds = static_cast<long>(t - local.start);
+    return {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+            static_cast<int>(seconds % 60)};
+  }
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void appendTwoDigits(std::string& out, int value) {
+  out.push_back(static_cast<char>('0' + value / 10 % 10));
+  out.push_back(static_cast<char>('0' + value % 10));
+}
+
+}  // namespace
+
+NmeaTime currentTime() {
+  return fromTimeT(std::time(nullptr));
+}
+
+NmeaTime localTimeToday(int hours, int minutes, int seconds) {
+  return todayAt(hours, minutes, seconds);
+}
+
+NmeaTime localDateTime(int year, int month, int day, int hours, int minutes, int seconds) {
+  // Fields of a received sentence may hold any 32-bit number: keep the offsets in range.
+  auto offset = [](int value, int by) {
+    long long shifted = static_cast<long long>(value) - by;
+    return static_cast<int>(std::clamp<long long>(shifted, INT_MIN, INT_MAX));
+  };
+  std::tm when{};
+  when.tm_year = offset(year, 1900);
+  when.tm_mon = offset(month, 1);
+  when.tm_mday = day;
+  when.tm_hour = hours;
+  when.tm_min = minutes;
+  when.tm_sec = seconds;
+  when.tm_isdst = -1;
+  return fromTimeT(mktime(&when));
+}
+
+NmeaTime timeOfDayFrom(std::string_view text) {
+  if (text.size() < 6) return currentTime();
+  return todayAt(digitPair(text, 0), digitPair(text, 2), digitPair(text, 4));
+}
+
+ClockTime clockPairsOf(std::string_view text) {
+  auto pair = [&](std::size_t at) { return at < text.size() ? integerOf(text.substr(at, 2)) : 0; };
+  return {pair(0), pair(2), pair(4)};
+}
+
+NmeaTime clockTimeFrom(std::string_view text) {
+  ClockTime clock = clockPairsOf(text);
+  return todayAt(clock.hours, clock.minutes, clock.seconds);
+}
+
+void formatTimeOfDayTo(std::string& out, NmeaTime time) {
+  LocalClock clock = localClockOf(time);
+  int twelveHour = clock.hours % 12 == 0 ? 12 : clock.hours % 12;
+  appendTwoDigits(out, twelveHour);
+  out.push_back(':');
+  appendTwoDigits(out, clock.minutes);
+  out.push_back('.');
+  appendTwoDigits(out, clock.seconds);
+  out += clock.hours < 12 ? " AM" : " PM";
+}
+
+std::string formatTimeOfDay(NmeaTime time) {
+  std::string out;
+  formatTimeOfDayTo(out, time);
+  return out;
+}
+
+std::string formatClock(NmeaTime time) {
+  LocalClock clock = localClockOf(time);
+  std::string out;
+  appendTwoDigits(out, clock.hours);
+  appendTwoDigits(out, clock.minutes);
+  appendTwoDigits(out, clock.seconds);
+  return out;
+}

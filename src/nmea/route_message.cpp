@@ -1,0 +1,25 @@
+#include "nmea/route_message.h"
+
+#include <cstdint>
+
+void RteMessage::clear() {
+  clearFields(*this);
+  waypointIds.clear();
+}
+
+bool RteMessage::decode(const NmeaSentence& sentence) {
+  FieldReader reader(sentence);
+  waypointIds.clear();
+  fields(reader);
+  const int lastField = static_cast<std::uint16_t>(reader.dataFieldCount());
+  for (int n = 5; n <= lastField; ++n) waypointIds.emplace_back(reader.field(n));
+  return true;
+}
+
+bool RteMessage::encode(NmeaSentence& sentence) const {
+  NmeaMessage::encode(sentence);
+  encodeFields(*this, sentence);
+  for (const std::string& waypoint : waypointIds) sentence.append(std::string_view(waypoint));
+  sentence.finish();
+  return true;
+}

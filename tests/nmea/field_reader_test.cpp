@@ -1,0 +1,52 @@
+// The single-pass field index must read exactly what NmeaSentence reads, on any text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "nmea/field_list.h"
+#include "nmea/nmea_sentence.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+void expectSameReading(const std::string& text) {
+  NmeaSentence sentence;
+  sentence.assign(text);
+  FieldReader reader(sentence);
+  int count = 0;
+  for (char c : text) count += (c == ',' || c == '*') ? 1 : 0;
+  EXPECT_EQ(reader.dataFieldCount(), sentence.dataFieldCount()) << text;
+  for (int n = -2; n <= count + 2; ++n) {
+    ASSERT_EQ(reader.field(n), sentence.fieldView(n)) << "field " << n << " of " << text;
+    ASSERT_EQ(reader.checksumStateAt(n), sentence.checksumStateAt(n))
+        << "field " << n << " of " << text;
+  }
+}
+
+TEST(FieldReader, AgreesWithTheSentenceOnOddTexts) {
+  std::string manyFields = "$GPXDR";
+  for (int i = 0; i < 120; ++i) manyFields += "," + std::to_string(i);
+  for (const std::string& text : {""s, "$"s, "$,"s, "*"s, "$*"s, "$A*"s, ",,,,"s, "$A,B\0C,D*00"s,
+                                  "$A,\0,\0*\0"s, "$A,B*47*48,C\r\n"s, "$A\r\n,B\r\n"s, manyFields,
+                                  manyFields + "*00\r\n", manyFields + ",,,"}) {
+    expectSameReading(text);
+  }
+}
+
+TEST(FieldReader, AgreesWithTheSentenceOnTheCorpus) {
+  std::ifstream corpus(EZZ_CORPUS_DIR "/sentences.txt", std::ios::binary);
+  ASSERT_TRUE(corpus) << "corpus missing";
+  std::string line;
+  int lines = 0;
+  while (std::getline(corpus, line)) {
+    expectSameReading(line + "\r\n");
+    if (HasFatalFailure()) return;
+    ++lines;
+  }
+  EXPECT_GT(lines, 1000);
+}
+
+}  // namespace
