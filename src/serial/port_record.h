@@ -1,0 +1,40 @@
+#pragma once
+// One record per port, the open steps with their codes, and writes.
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/line_config.h"
+#include "platform/serial_device.h"
+#include "serial/port_name.h"
+#include "serial/serial_settings.h"
+
+struct PortRecord {
+  LineConfig dcb;                        // as the driver reported it, then as applied
+  std::unique_ptr<SerialDevice> handle;  // null while closed
+  bool lastResult = false;               // of the last get or set of the configuration
+  std::atomic<int> bytesWritten = 0;     // of the last write, from whichever thread wrote
+  std::string lastError;                 // why the last open step failed (system reason)
+};
+
+constexpr int kOpenFailed = -1000;
+constexpr int kGetStateFailed = -1001;
+constexpr int kSetStateFailed = -1002;
+constexpr int kNoSettings = -1003;
+constexpr int kBadPortIndex = -1004;
+
+// "Error : File Creation!" and the rest; "Error : Unknown!" for any other code.
+const char* portErrorMessage(int code);
+
+// The open steps in order; the first that fails ends it with its code and leaves the port
+// closed. records holds the four records; on success portRecord points at the opened one.
+// portRecord is set before the device is opened, so it names the record of a failed open too.
+int openPort(int portIndex, const ComPortMap& map, const SerialSettings* settings,
+             std::array<PortRecord, 4>& records, PortRecord*& portRecord);
+
+// One write of all count bytes; 1 when it succeeded, 2 when it failed or was cut short by stop.
+int writePort(const char* buffer, int count, PortRecord& record, const StopRequested& stop);
+
+void closePort(PortRecord& record);

@@ -1,0 +1,68 @@
+#include "serial/serial_link.h"
+
+#include "platform/virtual_port.h"
+
+int noticePanelFor(int portIndex) {
+  return portIndex == 1 ? 1 : 0;
+}
+
+SerialLink::SerialLink(ComPortMap map, PostTarget& target)
+    : map_(std::move(map)), target_(target) {}
+
+SerialLink::~SerialLink() {
+  disconnect();
+}
+
+int SerialLink::connect(int portIndex, const SerialSettings* settings) {
+  if (portConnected) return 0;
+  const int code = openPort(portIndex, map_, settings, records_, portRecord_);
+  if (code != 0) return code;
+  stopSending = false;
+  portConnected = true;
+  if (const auto* port = dynamic_cast<const VirtualPort*>(portRecord_->handle.get())) {
+    std::string notice =
+        "COM" + std::to_string(portIndex + 1) + " is the virtual port " + port->path();
+    if (!port->linkPath().empty()) notice += " (linked as " + port->linkPath() + ")";
+    target_.post(noticePanelFor(portIndex), notice + "\r\n", ReceiveTextKind::Notice, false);
+  }
+  return 0;
+}
+
+void SerialLink::disconnect() {
+  {
+    std::lock_guard lock(pauseMutex_);
+    portConnected = false;
+    stopSending = true;
+  }
+  pauseWake_.notify_all();
+  waitForSender();
+  for (auto& worker : workers_) worker.join();
+  workers_.clear();
+  if (portRecord_ != nullptr) closePort(*portRecord_);
+}
+
+void SerialLink::requestStop() {
+  {
+    std::lock_guard lock(pauseMutex_);
+    stopSending = true;
+  }
+  pauseWake_.notify_all();
+}
+
+void SerialLink::pause(std::chrono::milliseconds interval) {
+  std::unique_lock lock(pauseMutex_);
+  pauseWake_.wait_for(lock, interval, [this] { return writeStopped(); });
+}
+
+void SerialLink::startWorker(std::function<void()> body) {
+  workers_.emplace_back(std::move(body));
+}
+
+void SerialLink::startSenderThread(std::function<void()> body) {
+  waitForSender();
+  sender_ = std::thread(std::move(body));
+}
+
+void SerialLink::waitForSender() {
+  if (sender_.joinable()) sender_.join();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Sending: a single send of a text or a file, and the timed sender that repeats a pass with a
+// pause between passes until Stop or Disconnect.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/text_mode_file.h"
+#include "serial/port_record.h"
+#include "serial/post_target.h"
+#include "serial/serial_link.h"
+
+inline constexpr int kEchoPanel = 0;
+inline constexpr int kFileBlockSize = 512;
+
+struct SenderParams {
+  bool fileMode = false;
+  PostTarget* window = nullptr;          // takes the echo posts (kind Echoed, panel 0)
+  std::unique_ptr<TextModeReader> file;  // file mode: open for the first pass
+  PortRecord* port = nullptr;
+  std::string text;  // text mode: the prepared bytes, all sent
+  int intervalMs = 1000;
+  std::string path;   // file mode: opened again for every later pass
+  int passLimit = 0;  // passes before ending by itself; 0 for no limit
+};
+
+// Starts the timed sender in the link's sender slot (after an ending one has exited). False
+// when the thread cannot be created: show kThreadFailedMessage.
+bool startSender(SerialLink& link, SenderParams params);
+
+// The sender's thread body; public for tests that run it in place.
+void runSender(SerialLink& link, SenderParams& params);
+
+// Sends an open file in blocks of 512 bytes to its end, each posted as an echo to window (when
+// not null) before its write. 1 when the end or a stop request ended it, 2 when a write failed.
+int sendFileBlocks(TextModeReader& file, PortRecord& port, PostTarget* window,
+                   const SerialLink& link);
+
+// A single send of prepared text: one write, then the echo to window when not null. Returns
+// what writePort returns.
+int sendTextOnce(const SerialLink& link, std::string_view bytes, PostTarget* window);

@@ -1,0 +1,59 @@
+#include "receive/decode_received.h"
+
+#include <gtest/gtest.h>
+
+#include "../serial/test_support.h"
+#include "nmea/nmea_decoder.h"
+
+namespace {
+
+const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+
+std::string descriptionOf(const std::string& sentence) {
+  NmeaDecoder decoder;
+  decoder.setText(sentence + "\r\n").decode();
+  return decoder.description();
+}
+
+struct DecodeCase {
+  const char* name;
+  std::string line;
+  bool decoded;
+  bool posts;
+};
+
+class DecodeReceived : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeReceived, PostsTheDescriptionOfADecodedLine) {
+  const DecodeCase& c = GetParam();
+  RecordingTarget target;
+  NmeaDecoder decoder;
+  EXPECT_EQ(decodeReceived(c.line, decoder, target, 0), c.decoded);
+  const auto posts = target.posts();
+  if (!c.posts) {
+    EXPECT_TRUE(posts.empty());
+    return;
+  }
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].text, descriptionOf(kGga) + "\r\n");
+  EXPECT_EQ(posts[0].kind, ReceiveTextKind::Decoded);
+  EXPECT_FALSE(posts[0].highlight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeReceived,
+    testing::Values(DecodeCase{"Gga", kGga, true, true},
+                    DecodeCase{"NoiseBeforeTheDollar", std::string(120, '~') + kGga, true, true},
+                    DecodeCase{"GsaHasNoDescription",
+                               "$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39", true, false},
+                    DecodeCase{"WrongChecksum", kGga.substr(0, kGga.size() - 2) + "48", false,
+                               false},
+                    DecodeCase{"NoDollar", "GPGGA,123519", false, false},
+                    DecodeCase{"Empty", "", false, false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DecodeReceivedGga, HasADescription) {
+  EXPECT_FALSE(descriptionOf(kGga).empty());
+}
+
+}  // namespace
