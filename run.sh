@@ -5,12 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh build
-cmake -S . -B build -DEZZ_TESTS=OFF -DEZZ_BENCH=OFF >/dev/null
-cmake --build build -j"$(nproc)"
+cmake -S . -B build -DEZZ_GUI=ON -DEZZ_SANITIZE= >/dev/null
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  cmake --build build -j"$(nproc)" --target ezerozade
   exec build/src/app/ezerozade "$@"
 fi
+# Headless: only the command-line program is needed.
+cmake --build build -j"$(nproc)" --target ezerozade-cli
 port_link="${EZZ_PORT_LINK:-${XDG_RUNTIME_DIR:-/tmp}/ezerozade-gps}"
+mkdir -p "$(dirname "$port_link")"
 echo "No display found: running the simulated GPS receiver without a window; its serial port is $port_link."
 exec build/src/cli/ezerozade-cli send --port "pty:$port_link" --loop "$@"

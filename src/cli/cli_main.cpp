@@ -2,12 +2,21 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/decode_command.h"
+#include "cli/monitor_command.h"
+#include "cli/send_command.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"DEZ Ezerozade on the command line: decode NMEA 0183 text."};
   app.require_subcommand(1);
   int status = 0;
   addDecodeCommand(app, status);
-  CLI11_PARSE(app, argc, argv);
+  addSendCommand(app, status);
+  addMonitorCommand(app, status);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // CLI11 prints the message (or the help); any refused argument exits 2.
+    return app.exit(error) == 0 ? 0 : 2;
+  }
   return status;
 }

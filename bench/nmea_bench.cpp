@@ -1,0 +1,70 @@
+// Decoding speed over the real captures: every iteration handles one sentence, cycling through
+// all distinct sentences of the corpus.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "nmea/nmea_decoder.h"
+
+namespace {
+
+const std::vector<std::string>& corpusLines() {
+  static const std::vector<std::string> lines = [] {
+    const std::string path = std::string(EZZ_CORPUS_DIR) + "/sentences.txt";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> read;
+    for (std::string line; std::getline(in, line);) read.push_back(line + "\r\n");
+    if (read.empty()) {
+      std::cerr << "nmea_bench: no sentences in " << path << '\n';
+      std::exit(1);
+    }
+    return read;
+  }();
+  return lines;
+}
+
+void DecodeReused(benchmark::State& state) {
+  const auto& lines = corpusLines();
+  NmeaDecoder decoder;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    decoder.setText(lines[next]);
+    benchmark::DoNotOptimize(decoder.decode());
+    benchmark::DoNotOptimize(decoder.description().data());
+    if (++next == lines.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DecodeReused);
+
+// What the receive side does for every chunk.
+void DecodeFresh(benchmark::State& state) {
+  const auto& lines = corpusLines();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    NmeaDecoder decoder;
+    decoder.setText(lines[next]);
+    benchmark::DoNotOptimize(decoder.decode());
+    benchmark::DoNotOptimize(decoder.description().data());
+    if (++next == lines.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DecodeFresh);
+
+void DecoderConstruct(benchmark::State& state) {
+  for (auto _ : state) {
+    NmeaDecoder decoder;
+    benchmark::DoNotOptimize(&decoder);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DecoderConstruct);
+
+}  // namespace
+
+BENCHMARK_MAIN();

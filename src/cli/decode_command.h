@@ -1,0 +1,16 @@
+// `ezerozade-cli decode`: decodes NMEA 0183 lines and prints one JSON object per line.
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+
+// Registers the subcommand; `status` receives its exit status (0, or 2 for an unreadable file).
+void addDecodeCommand(CLI::App& app, int& status);
+
+// The JSON object (one line, no line end) for one input line without its line end.
+std::string decodeLineAsJson(std::string_view line);
+
+// Decodes every line of `in` (LF ends a line, a CR right before it is dropped) onto `out`.
+void decodeStream(std::istream& in, std::ostream& out);

@@ -1,0 +1,152 @@
+#include "cli/send_command.h"
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "cli/port_session.h"
+#include "transmit/sample_sentences.h"
+#include "transmit/send_preparation.h"
+#include "transmit/timed_sender.h"
+
+namespace {
+
+// How long a single send waits for the peer of a virtual port to read what was sent.
+constexpr auto kDeliveryLimit = std::chrono::seconds(5);
+
+struct SendOptions {
+  PortOptions port;
+  std::string samples = "GGA,VTG";
+  std::string text;
+  std::string file;
+  bool loop = false;
+  int interval = 1000;
+  int count = 0;
+  bool echo = false;
+};
+
+std::vector<std::string> splitList(const std::string& list) {
+  std::vector<std::string> names;
+  std::stringstream in(list);
+  std::string name;
+  while (std::getline(in, name, ',')) names.push_back(name);
+  return names;
+}
+
+std::string checkSamples(const std::string& list) {
+  const auto names = splitList(list);
+  if (names.empty()) return "name at least one sample";
+  for (const auto& name : names) {
+    if (findSample(name) == nullptr) {
+      return "unknown sample " + name +
+             " (use GGA, GSA, GSV, RMC, GLL, VTG, WPL, AAM, APB, BOD, BWC, RMB, RTE, XTE, HDG, "
+             "ZDA, MSK, MSS, PGRME or PGRMZ)";
+    }
+  }
+  return "";
+}
+
+// The samples' text as the selection dialog builds it: its own order, whatever the list's.
+std::string sampleText(const std::string& list) {
+  std::array<bool, 20> checked{};
+  for (const auto& name : splitList(list)) {
+    checked[static_cast<std::size_t>(findSample(name) - kSampleSentences.data())] = true;
+  }
+  return buildSampleText(checked);
+}
+
+int runSend(const SendOptions& options) {
+  const bool fileMode = !options.file.empty();
+  std::string bytes;
+  if (fileMode) {
+    const SendFileCheck check = checkSendFile(options.file);
+    if (check != SendFileCheck::Ok) {
+      std::cerr << sendFileCheckMessage(check) << "\n";
+      return 1;
+    }
+  } else {
+    bytes = expandLineEnds(options.text.empty() ? sampleText(options.samples) : options.text);
+    if (bytes.empty()) {
+      std::cerr << kEmptyTextMessage << "\n";
+      return 1;
+    }
+  }
+
+  PrintingTarget target;
+  target.showEchoed = options.echo;
+  SerialLink link(options.port.comMap(), target);
+  SignalStop signals([&] {
+    link.requestStop();
+    target.stop();
+  });
+  if (connectOrReport(link, options.port) != 0) return 1;
+  if (signals.signalled()) link.requestStop();  // Ctrl-C while the port was opening
+
+  std::unique_ptr<TextModeReader> file;
+  if (fileMode) {
+    file = openSendFile(options.file);
+    if (!file) {
+      std::cerr << sendFileCheckMessage(SendFileCheck::CannotOpen) << "\n";
+      return 1;
+    }
+  }
+  PostTarget* echo = options.echo ? &target : nullptr;
+  if (!options.loop) {
+    if (fileMode) {
+      sendFileBlocks(*file, *link.portRecord(), echo, link);
+    } else {
+      sendTextOnce(link, bytes, echo);
+    }
+  } else {
+    SenderParams params;
+    params.fileMode = fileMode;
+    params.window = &target;
+    params.port = link.portRecord();
+    params.file = std::move(file);
+    params.path = options.file;
+    params.text = std::move(bytes);
+    params.intervalMs = options.interval;
+    params.passLimit = options.count;
+    if (!startSender(link, std::move(params))) {
+      std::cerr << kThreadFailedMessage << "\n";
+      return 1;
+    }
+    target.waitForEnd();
+    link.waitForSender();
+  }
+  link.portRecord()->handle->waitUntilDelivered(kDeliveryLimit, link.stopCheck());
+  link.disconnect();
+  return 0;
+}
+
+}  // namespace
+
+void addSendCommand(CLI::App& app, int& status) {
+  auto options = std::make_shared<SendOptions>();
+  CLI::App* command = app.add_subcommand(
+      "send",
+      "Act as a GPS receiver: send NMEA sentences to a serial port, once or in a loop. On a "
+      "virtual port (the default) the far end's path is printed first.");
+  options->port.addTo(*command);
+  auto* samples = command
+                      ->add_option("--samples", options->samples,
+                                   "Built-in samples to send, by mnemonic (PGRME and PGRMZ by "
+                                   "address), comma-separated")
+                      ->check(checkSamples)
+                      ->capture_default_str();
+  auto* text =
+      command->add_option("--text", options->text, "Text to send; each LF goes out as CR LF");
+  auto* file = command->add_option("--file", options->file,
+                                   "File to send as read in text mode (a log played back)");
+  samples->excludes(text)->excludes(file);
+  text->excludes(file);
+  auto* loop = command->add_flag("--loop", options->loop, "Repeat the sending in passes");
+  command->add_option("--interval", options->interval, "Pause between passes, ms")
+      ->check(CLI::IsMember({100, 500, 1000, 2000, 3000}))
+      ->capture_default_str();
+  command->add_option("--count", options->count, "Stop after this many passes")
+      ->check(CLI::PositiveNumber)
+      ->needs(loop);
+  command->add_flag("--echo", options->echo, "Print what is sent");
+  command->callback([options, &status] { status = runSend(*options); });
+}

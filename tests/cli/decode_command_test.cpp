@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cli/decode_command.h"
+
+namespace {
+
+struct JsonCase {
+  std::string line;
+  std::string json;
+};
+
+TEST(DecodeCommand, PrintsOneObjectWithTheKeysInOrder) {
+  const JsonCase cases[] = {
+      {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
+       R"j({"ok":true,"error":"No Error","received":"GGA","mnemonic":"GGA","talker":"GP",)j"
+       R"j("talkerName":"Global Positioning System (GPS)","description":"At 12:35.19 PM )j"
+       R"j(UTC, you were at Latitude 48  7.03800 North, Longitude 11 31.00000 East, based )j"
+       R"j(upon a GPS fix, 8 satellites are in use.","encoded":"$--GGA,123519,4807.04,N,)j"
+       R"j(01131.00,E,1,8,0.900,545.400,M,46.900,M,0.000,0*71\r\n"})j"},
+      {"$PGRMZ,93,f,3*21",
+       R"j({"ok":true,"error":"No Error","received":"P","mnemonic":"P","talker":"PG",)j"
+       R"j("talkerName":"Unknown - PG","description":"","encoded":)j"
+       R"j("$--P,$PGRMZ,93,f,3*21\r\n*79\r\n"})j"},
+      {"$GPXYZ,1,2",
+       R"j({"ok":false,"error":"XYZ is an unknown type of sentence","received":"XYZ",)j"
+       R"j("mnemonic":"","talker":"","talkerName":"","description":"","encoded":null})j"},
+      {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*46",
+       R"j({"ok":false,"error":"GGA, Invalid Checksum","received":"GGA","mnemonic":"",)j"
+       R"j("talker":"","talkerName":"","description":"","encoded":null})j"},
+      {"$GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,E",
+       R"j({"ok":false,"error":"RMC, Missing Checksum","received":"RMC","mnemonic":"",)j"
+       R"j("talker":"","talkerName":"","description":"","encoded":null})j"},
+      {"not a sentence",
+       R"j({"ok":false,"error":"","received":"","mnemonic":"","talker":"","talkerName":"",)j"
+       R"j("description":"","encoded":null})j"},
+      {"", R"j({"ok":false,"error":"","received":"","mnemonic":"","talker":"","talkerName":"",)j"
+           R"j("description":"","encoded":null})j"},
+      // Bytes above 0x7F come out as the code points of the same number.
+      {"$GPXY\xE9,1",
+       "{\"ok\":false,\"error\":\"XY\xC3\xA9 is an unknown type of sentence\",\"received\":"
+       "\"XY\xC3\xA9\",\"mnemonic\":\"\",\"talker\":\"\",\"talkerName\":\"\",\"description\":"
+       "\"\",\"encoded\":null}"},
+      // The decoder takes the text up to its first zero byte, which cuts off the line end.
+      {std::string("$GPHDT,5,T\0rest", 15),
+       R"j({"ok":false,"error":"","received":"","mnemonic":"","talker":"","talkerName":"",)j"
+       R"j("description":"","encoded":null})j"},
+  };
+  for (const auto& [line, json] : cases) EXPECT_EQ(decodeLineAsJson(line), json) << line;
+}
+
+TEST(DecodeCommand, SplitsAtLineFeedsAndDropsOneCarriageReturnBeforeThem) {
+  std::istringstream in("$GPHDT,5,T\r\n$GPHDM,7,M\n\n$GPHDT,9,T\r\r\n$GPHCC,1");
+  std::ostringstream out;
+  decodeStream(in, out);
+  std::istringstream lines(out.str());
+  std::string expected[] = {
+      R"j("description":"Your true heading is   5.00 degrees.")j",
+      R"j("description":"The Magnetic heading is   7.00 degrees.")j",
+      R"j("ok":false)j",
+      // One CR is left in the line; with the CR LF added it still ends in CR LF.
+      R"j("description":"Your true heading is   9.00 degrees.")j",
+      R"j("description":"The compass heading is   1.00 degrees.")j",
+  };
+  std::string line;
+  for (const std::string& part : expected) {
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_NE(line.find(part), std::string::npos) << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line));
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string output;
+};
+
+ProgramRun runProgram(const std::string& arguments) {
+  const std::string command = std::string(EZZ_CLI_PROGRAM) + " " + arguments + " 2>&1";
+  ProgramRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> buffer;
+  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+    run.output.append(buffer.data(), n);
+  }
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string writeFile(const std::string& name, const std::string& content) {
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+TEST(DecodeProgram, DecodesFilesInOrderAndStandardInput) {
+  const std::string first = writeFile("first.nmea", "$GPHDT,5,T\r\n");
+  const std::string second = writeFile("second.nmea", "$GPHDM,7,M");
+  const ProgramRun files = runProgram("decode " + first + " " + second);
+  EXPECT_EQ(files.status, 0);
+  const auto hdt = files.output.find("true heading");
+  const auto hdm = files.output.find("Magnetic heading");
+  EXPECT_NE(hdt, std::string::npos) << files.output;
+  EXPECT_NE(hdm, std::string::npos) << files.output;
+  EXPECT_LT(hdt, hdm);
+
+  const ProgramRun input = runProgram("decode < " + first);
+  EXPECT_EQ(input.status, 0);
+  EXPECT_NE(input.output.find("true heading"), std::string::npos) << input.output;
+}
+
+TEST(DecodeProgram, UnreadableFileGivesStatusTwoAndSaysWhich) {
+  const std::string readable = writeFile("readable.nmea", "$GPHDT,5,T\r\n");
+  for (const std::string& missing :
+       {std::string("/nonexistent/nothing.nmea"), ::testing::TempDir()}) {
+    const ProgramRun run = runProgram("decode " + missing + " " + readable);
+    EXPECT_EQ(run.status, 2) << missing;
+    EXPECT_NE(run.output.find("cannot read " + missing), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("true heading"), std::string::npos) << run.output;
+  }
+}
+
+TEST(DecodeProgram, HelpExplainsTheOutput) {
+  const ProgramRun run = runProgram("decode --help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find("JSON"), std::string::npos) << run.output;
+}
+
+}  // namespace

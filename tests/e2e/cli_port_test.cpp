@@ -1,0 +1,146 @@
+// `ezerozade-cli send` and `monitor` through the real program, on virtual ports and on a line
+// whose other side the test holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "../serial/test_support.h"
+#include "nmea/nmea_decoder.h"
+#include "process.h"
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+const std::string kTwoSamples = kGga + "\r\n" + "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*33\r\n";
+
+std::string tempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("ezz-cli-" + name + "-" + std::to_string(getpid()));
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Starts the program on a virtual port with a link, and opens the link once it is there.
+struct OnVirtualPort {
+  std::string link = tempPath("port");
+  std::unique_ptr<Process> program;
+  std::unique_ptr<TestEnd> peer;
+
+  explicit OnVirtualPort(std::vector<std::string> args) {
+    args.insert(args.begin(), EZZ_CLI_PROGRAM);
+    args.insert(args.end(), {"--port", "pty:" + link});
+    program = std::make_unique<Process>(args);
+    if (program->waitForError("virtual port", 5s)) peer = TestEnd::open(link);
+  }
+};
+
+TEST(CliSend, LoopWithCountDeliversExactlyThatManyPasses) {
+  OnVirtualPort run(
+      {"send", "--samples", "GGA,VTG", "--loop", "--interval", "100", "--count", "3"});
+  ASSERT_NE(run.peer, nullptr) << run.program->errors();
+  EXPECT_EQ(run.peer->read(1000, 5s), kTwoSamples + kTwoSamples + kTwoSamples);
+  EXPECT_EQ(run.program->wait(5s), 0) << run.program->errors();
+}
+
+TEST(CliSend, FileIsPlayedBackAsTextModeReadsIt) {
+  const std::string file = tempPath("file");
+  std::ofstream(file, std::ios::binary) << "$A\r\n$B\r\n\x1a$C\r\n";
+  OnVirtualPort run({"send", "--file", file, "--echo"});
+  ASSERT_NE(run.peer, nullptr) << run.program->errors();
+  EXPECT_EQ(run.peer->read(1000, 3s), "$A\n$B\n");
+  EXPECT_EQ(run.program->wait(5s), 0) << run.program->errors();
+  EXPECT_EQ(run.program->output(), "$A\n$B\n");  // the echo
+  std::filesystem::remove(file);
+}
+
+TEST(CliSend, TextGoesOutWithCrLf) {
+  OnVirtualPort run({"send", "--text", "A\nB\n"});
+  ASSERT_NE(run.peer, nullptr) << run.program->errors();
+  EXPECT_EQ(run.peer->read(1000, 3s), "A\r\nB\r\n");
+  EXPECT_EQ(run.program->wait(5s), 0);
+}
+
+TEST(CliSend, SigintDuringAStalledWriteEndsItQuickly) {
+  TestLine line;  // the test never reads its side
+  const std::string file = tempPath("big");
+  std::ofstream(file, std::ios::binary) << std::string(1 << 20, 'x');
+  Process program({EZZ_CLI_PROGRAM, "send", "--port", line.devicePath, "--file", file});
+  std::this_thread::sleep_for(500ms);
+  ASSERT_FALSE(program.wait(0ms)) << "the write should still be stalled: " << program.errors();
+  const auto start = Clock::now();
+  program.signal(SIGINT);
+  EXPECT_EQ(program.wait(2s), 0);
+  EXPECT_LT(Clock::now() - start, 300ms);
+  std::filesystem::remove(file);
+}
+
+TEST(CliSend, PortAndFileErrorsUseTheWindowsMessages) {
+  Process missing({EZZ_CLI_PROGRAM, "send", "--port", "/dev/ezz-no-such-port"});
+  EXPECT_EQ(missing.wait(5s), 1);
+  EXPECT_TRUE(missing.errors().starts_with("Error : File Creation!\n")) << missing.errors();
+
+  Process stopBits({EZZ_CLI_PROGRAM, "send", "--stop-bits", "1.5"});
+  EXPECT_EQ(stopBits.wait(5s), 1);
+  EXPECT_NE(stopBits.errors().find("Error : Setting COMM State!"), std::string::npos);
+
+  Process noFile({EZZ_CLI_PROGRAM, "send", "--file", tempPath("missing")});
+  EXPECT_EQ(noFile.wait(5s), 1);
+  EXPECT_EQ(noFile.errors(), "Error : Given file doesn't exist!\n");
+}
+
+TEST(CliSend, BadArgumentsAreRefusedByTheParser) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--baud", "1234"},   {"--parity", "weird"},           {"--stop-bits", "3"},
+      {"--data-bits", "9"}, {"--interval", "250", "--loop"}, {"--samples", "GGA,XYZ"},
+      {"--count", "2"},     {"--text", "A", "--file", "f"}};
+  for (auto args : cases) {
+    args.insert(args.begin(), {EZZ_CLI_PROGRAM, "send"});
+    Process program(args);
+    const auto status = program.wait(5s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 2) << args[2];
+    EXPECT_NE(program.errors().find("Run with --help"), std::string::npos) << program.errors();
+  }
+}
+
+TEST(CliMonitor, PrintsWhatArrivesWithDescriptionsAndLogsLikeTheWindow) {
+  const std::string log = tempPath("log");
+  std::filesystem::remove(log);
+  OnVirtualPort run({"monitor", "--decode", "--log", log});
+  ASSERT_NE(run.peer, nullptr) << run.program->errors();
+  NmeaDecoder decoder;
+  decoder.setText(kGga + "\r\n").decode();
+  const std::string description = decoder.description() + "\r\n";
+  ASSERT_NE(description, "\r\n");
+  run.peer->write(kGga + "\r\n");
+  const auto deadline = Clock::now() + 5s;
+  while (run.program->output().size() < kGga.size() + 2 + description.size() &&
+         Clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  run.program->signal(SIGINT);
+  EXPECT_EQ(run.program->wait(2s), 0);
+  EXPECT_EQ(run.program->output(), kGga + "\r\n" + description);
+  const std::string notice = run.program->errors();
+  ASSERT_TRUE(notice.ends_with("\r\n"));
+  auto textMode = [](std::string text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '\n') out += '\r';
+      out += c;
+    }
+    return out;
+  };
+  EXPECT_EQ(readFile(log), textMode(notice) + textMode(kGga + "\r\n") + textMode(description));
+  std::filesystem::remove(log);
+}
+
+}  // namespace
