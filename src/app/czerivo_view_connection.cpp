@@ -1,0 +1,63 @@
+// Connect and Disconnect: the port of the chosen COM option with the line settings of the
+// choices, and the reader and decode threads while the link is up.
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/msgdlg.h>
+
+#include "app/app_state.h"
+#include "app/czerivo_view.h"
+#include "receive/port_reader.h"
+#include "receive/receive_panel_ui.h"
+#include "transmit/send_preparation.h"
+
+int CZERIvoView::openPort(PortRecord** record) {
+  const bool knownPort = portIndex >= 0 && portIndex <= 3;
+  const int code = link.connect(portIndex, knownPort ? getPortSettings(portIndex) : nullptr);
+  *record = link.portRecord();
+  return code;
+}
+
+SerialSettings* CZERIvoView::getPortSettings(int index) {
+  if (index < 0 || index > 3) {
+    wxMessageBox(_("Invalid COM Port No."), _("Message"), wxOK | wxCENTRE);
+    return nullptr;
+  }
+  SerialSettings& settings = portSettings[index];
+  settings.baudIndex = baudChoice->GetSelection();
+  settings.stopBitsIndex = stopBitsChoice->GetSelection();
+  settings.dataBitsIndex = dataBitsChoice->GetSelection();
+  settings.parityIndex = parityChoice->GetSelection();
+  return &settings;
+}
+
+void CZERIvoView::reportPortError(int code) {
+  ReceivePanel* panel = noticePanelFor(portIndex) == 1 ? receivePanel2 : receivePanel;
+  panel->appendText(portErrorMessage(code), ReceiveTextKind::Notice, true);
+}
+
+void CZERIvoView::onConnect(wxCommandEvent&) {
+  if (link.connected())
+    disconnect();
+  else
+    connect();
+}
+
+void CZERIvoView::connect() {
+  PortRecord* record = nullptr;
+  const int code = openPort(&record);
+  if (code != 0) {
+    reportPortError(code);
+    return;
+  }
+  connectButton->SetLabel(_("Disconnect"));
+  const int failed = startReceiving(link, 0);
+  for (int i = 0; i < failed; ++i) appState.showError(kThreadFailedMessage, this);
+}
+
+void CZERIvoView::disconnect() {
+  link.disconnect();
+  connectButton->SetLabel(_("Connect"));
+  sendButton->SetLabel(_("Send"));
+  sending = false;
+}

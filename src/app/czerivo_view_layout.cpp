@@ -1,0 +1,274 @@
+// The controls of the main window and how the sizers arrange them.
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/app_state.h"
+#include "app/czerivo_view.h"
+#include "app/link_label.h"
+#include "receive/receive_panel_ui.h"
+
+namespace {
+
+constexpr int plainTextId = 2001;
+constexpr int textBoxId = 2002;
+constexpr int plainPanelId = 2003;
+constexpr int separatorId = 2004;
+constexpr int settingChoiceId = 2007;
+constexpr int sharedBoxId = 2008;
+
+wxFont groupLabelFont() {
+  return wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+}
+
+wxStaticBoxSizer* makeGroup(wxWindow* parent, const wxString& label, int orientation) {
+  auto* box = new wxStaticBox(parent, wxID_ANY, label);
+  box->SetFont(groupLabelFont());
+  return new wxStaticBoxSizer(box, orientation);
+}
+
+// A small horizontal box holding one element, as the rows of the window are built.
+wxBoxSizer* boxOf(wxWindow* element, int flags, int border) {
+  auto* box = new wxBoxSizer(wxHORIZONTAL);
+  box->Add(element, 0, flags, border);
+  return box;
+}
+
+wxChoice* makeSettingChoice(wxWindow* parent) {
+  const wxString placeholder = _("ChoiceItem");
+  return new wxChoice(parent, settingChoiceId, wxDefaultPosition, wxSize(298, -1), 1, &placeholder);
+}
+
+void fill(wxChoice* choice, std::initializer_list<const char*> items, int selection) {
+  choice->Clear();
+  for (const char* item : items) choice->Append(item);
+  choice->SetSelection(selection);
+}
+
+}  // namespace
+
+void CZERIvoView::createControls(wxWindow* parent) {
+  auto* top = new wxBoxSizer(wxVERTICAL);
+
+  headerPanel = new wxPanel(parent, plainPanelId, wxDefaultPosition, wxSize(760, 40));
+  auto* headerRow = new wxBoxSizer(wxHORIZONTAL);
+  headerRow->Add(boxOf(headerPanel, wxALIGN_CENTER | wxALL, 5), 0, wxALIGN_CENTER_HORIZONTAL, 10);
+  top->Add(headerRow, 0, wxALIGN_CENTER_VERTICAL, 0);
+
+  auto* separator =
+      new wxStaticLine(parent, separatorId, wxDefaultPosition, wxSize(862, -1), wxLI_HORIZONTAL);
+  top->Add(boxOf(separator, wxALIGN_CENTER, 0), 0, wxALIGN_CENTER, 10);
+
+  auto* portGroup = makeGroup(parent, _("COM port"), wxVERTICAL);
+  comOption1 =
+      new wxRadioButton(parent, 5018, _("COM 1"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  comOption2 = new wxRadioButton(parent, 5019, _("COM 2     "));
+  comOption3 = new wxRadioButton(parent, 5020, _("COM 3"));
+  comOption4 = new wxRadioButton(parent, 5021, _("COM 4       "));
+  portGroup->Add(comOption1, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 5);
+  for (wxRadioButton* option : {comOption2, comOption3, comOption4})
+    portGroup->Add(option, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 10);
+
+  auto* sendGroup = makeGroup(parent, _("Send Options"), wxVERTICAL);
+  sendTextOption = new wxRadioButton(parent, 5022, _("Send Text  "), wxDefaultPosition,
+                                     wxDefaultSize, wxRB_GROUP);
+  sendFileOption = new wxRadioButton(parent, 5023, _("Send File"));
+  sendGroup->Add(sendTextOption, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 5);
+  sendGroup->Add(sendFileOption, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 10);
+
+  auto* optionColumn = new wxBoxSizer(wxVERTICAL);
+  optionColumn->Add(portGroup, 0, wxALL, 5);
+  optionColumn->Add(sendGroup, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+
+  auto* settingsGroup = makeGroup(parent, _("COM Port Settings"), wxHORIZONTAL);
+  settingsPanel = new wxPanel(parent, plainPanelId, wxDefaultPosition, wxSize(750, 156));
+  settingsGroup->Add(settingsPanel, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+
+  auto* middleRow = new wxBoxSizer(wxHORIZONTAL);
+  middleRow->Add(optionColumn, 0, wxALIGN_CENTER, 10);
+  middleRow->Add(settingsGroup, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+  top->Add(middleRow, 0, wxALIGN_CENTER_VERTICAL, 0);
+
+  auto* firstContainer = new wxPanel(parent, plainPanelId);
+  receivePanel = new ReceivePanel(firstContainer, 5014, wxDefaultPosition, wxDefaultSize);
+  top->Add(boxOf(firstContainer, wxALIGN_CENTER | wxLEFT, 5), 0,
+           wxALIGN_CENTER_VERTICAL | wxALIGN_LEFT, 0);
+
+  auto* secondContainer = new wxPanel(parent, plainPanelId);
+  receivePanel2 = new ReceivePanel(secondContainer, 5014, wxDefaultPosition, wxDefaultSize);
+  secondContainer->Disable();
+  top->Add(boxOf(secondContainer, wxALIGN_CENTER_HORIZONTAL | wxLEFT, 5), 0,
+           wxALIGN_CENTER_VERTICAL | wxALIGN_LEFT, 0);
+
+  logCom1Box = new wxCheckBox(parent, 5035, _("Log COM 1"));
+  logCom2Box = new wxCheckBox(parent, sharedBoxId, _("Log COM 2"));
+  logCom2Box->Disable();
+  auto* spacer = new wxBoxSizer(wxHORIZONTAL);
+  spacer->Add(415, 10, 0, wxALIGN_CENTER, 5);
+  auto* clearReceiveButton =
+      new wxButton(parent, 5039, _("Clear Recieve"), wxDefaultPosition, wxSize(150, -1));
+  auto* closeButton = new wxButton(parent, 1000, _("Close"), wxDefaultPosition, wxSize(150, -1));
+  auto* bottomRow = new wxBoxSizer(wxHORIZONTAL);
+  bottomRow->Add(boxOf(logCom1Box, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, 5), 0,
+                 wxALIGN_CENTER_HORIZONTAL, 0);
+  bottomRow->Add(boxOf(logCom2Box, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, 5), 0,
+                 wxALIGN_CENTER_HORIZONTAL, 0);
+  bottomRow->Add(spacer, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+  bottomRow->Add(boxOf(clearReceiveButton, wxALIGN_CENTER | wxTOP, 5), 0, wxALIGN_CENTER_HORIZONTAL,
+                 0);
+  bottomRow->Add(boxOf(closeButton, wxALIGN_CENTER | wxTOP, 5), 0, wxALIGN_CENTER_HORIZONTAL, 0);
+  top->Add(bottomRow, 0, wxALIGN_CENTER_VERTICAL | wxBOTTOM, 10);
+
+  parent->SetSizer(top);
+  top->SetSizeHints(parent);
+}
+
+void CZERIvoView::createHeader(wxPanel* parent) {
+  const wxColour accent = appState.getAccentColour();
+  auto* logo =
+      new wxStaticBitmap(parent, 3212, wxXmlResource::Get()->LoadBitmap("CZERIvoView::vexalogo"));
+  auto* title =
+      new wxStaticText(parent, plainTextId, _("DEZ Ezerozade"), wxDefaultPosition, wxSize(165, 26));
+  title->SetForegroundColour(accent);
+  title->SetFont(makeTitleFont(wxFONTWEIGHT_NORMAL));
+  auto* about = new LinkLabel(parent, 5012, wxDefaultPosition, wxDefaultSize, _("About"));
+  auto* help = new LinkLabel(parent, 5011, wxDefaultPosition, wxDefaultSize, _("Help"));
+  auto* poweredBy = new wxStaticText(parent, plainTextId, _("Powered by "));
+  poweredBy->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_NORMAL));
+  auto* maker = new LinkLabel(parent, 5013, wxDefaultPosition, wxDefaultSize, _("Halvesta"));
+  for (wxWindow* text : {static_cast<wxWindow*>(about), static_cast<wxWindow*>(help),
+                         static_cast<wxWindow*>(poweredBy), static_cast<wxWindow*>(maker)})
+    text->SetForegroundColour(accent);
+
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(boxOf(logo, wxALIGN_CENTER_HORIZONTAL | wxALL, 5), 0, wxALIGN_CENTER, 0);
+  row->Add(boxOf(title, wxALIGN_BOTTOM, 1), 0, wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL, 0);
+  for (wxWindow* text : {static_cast<wxWindow*>(about), static_cast<wxWindow*>(help),
+                         static_cast<wxWindow*>(poweredBy), static_cast<wxWindow*>(maker)})
+    row->Add(boxOf(text, wxALIGN_CENTER | wxALL, 5), 0, wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL,
+             0);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(row, 0, wxALIGN_CENTER, 0);
+  parent->SetSizer(top);
+  top->SetSizeHints(parent);
+}
+
+void CZERIvoView::createSettingsPanel(wxPanel* parent) {
+  const int labelFlags = wxALIGN_CENTER_VERTICAL | wxALL;
+  const int choiceFlags = wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL;
+  auto* grid = new wxFlexGridSizer(4, 0, 0);
+  auto addRow = [&](wxWindow* firstLabel, wxChoice* first, wxWindow* secondLabel,
+                    wxChoice* second) {
+    grid->Add(firstLabel, 0, labelFlags, 5);
+    grid->Add(first, 0, choiceFlags, 5);
+    grid->Add(secondLabel, 0, labelFlags, 5);
+    grid->Add(second, 0, choiceFlags, 5);
+  };
+  auto label = [&](const wxString& text) { return new wxStaticText(parent, plainTextId, text); };
+
+  auto* baudLabel = label(_("Baudrate:"));
+  baudChoice = makeSettingChoice(parent);
+  auto* stopBitsLabel = label(_("Stop Bits:"));
+  stopBitsChoice = makeSettingChoice(parent);
+  auto* dataBitsLabel = label(_("Data Bits:"));
+  dataBitsChoice = makeSettingChoice(parent);
+  auto* flowControlLabel = label(_("Flow Control:"));
+  flowControlChoice = makeSettingChoice(parent);
+  auto* parityLabel = label(_("Parity:"));
+  parityChoice = makeSettingChoice(parent);
+  loopBox = new wxCheckBox(parent, 5034, _("Loop"));
+  intervalChoice = makeSettingChoice(parent);
+  intervalChoice->Disable();
+  addRow(baudLabel, baudChoice, stopBitsLabel, stopBitsChoice);
+  addRow(dataBitsLabel, dataBitsChoice, flowControlLabel, flowControlChoice);
+  addRow(parityLabel, parityChoice, loopBox, intervalChoice);
+
+  auto* gridColumn = new wxBoxSizer(wxVERTICAL);
+  gridColumn->Add(grid, 0, wxALIGN_CENTER_VERTICAL, 5);
+  auto* gridRow = new wxBoxSizer(wxHORIZONTAL);
+  gridRow->Add(gridColumn, 0, wxALIGN_CENTER_HORIZONTAL, 5);
+
+  sendFormPanel = new wxPanel(parent, plainPanelId, wxDefaultPosition, wxSize(740, 60));
+  auto* formRow = new wxBoxSizer(wxHORIZONTAL);
+  formRow->Add(sendFormPanel, 0, 0, 1);
+
+  auto* modeLabel = label(_("Mode:      "));
+  modeLabel->SetForegroundColour(*wxBLUE);
+  const wxString none = _("None");
+  modeChoice = new wxChoice(parent, 5030, wxDefaultPosition, wxSize(248, -1), 1, &none);
+  echoBox = new wxCheckBox(parent, sharedBoxId, _("Echo"));
+  echoBox->SetValue(true);
+  connectButton = new wxButton(parent, 5025, _("Connect"), wxDefaultPosition, wxSize(117, 25));
+  sendButton = new wxButton(parent, 5024, _("Send"), wxDefaultPosition, wxSize(117, 25));
+  clearButton = new wxButton(parent, 5040, _("Clear"), wxDefaultPosition, wxSize(117, 25));
+  auto* controlRow = new wxBoxSizer(wxHORIZONTAL);
+  controlRow->Add(modeLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  controlRow->Add(modeChoice, 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL, 5);
+  controlRow->Add(echoBox, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  for (wxButton* button : {connectButton, sendButton, clearButton})
+    controlRow->Add(button, 0, wxALIGN_CENTER | wxALL, 5);
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(gridRow, 0, wxALIGN_CENTER_VERTICAL, 0);
+  top->Add(formRow, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  top->Add(controlRow, 0, wxALIGN_CENTER_VERTICAL, 0);
+  parent->SetSizer(top);
+  top->SetSizeHints(parent);
+}
+
+void CZERIvoView::createSendTextForm(wxPanel* parent) {
+  auto* label = new wxStaticText(parent, plainTextId, _("Send:        "));
+  sendTextBox = new wxTextCtrl(parent, textBoxId, wxEmptyString, wxDefaultPosition, wxSize(680, 55),
+                               wxTE_MULTILINE);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(label, 0, wxLEFT | wxTOP, 0);
+  row->Add(sendTextBox, 0, wxALIGN_CENTER | wxLEFT, 5);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(row, 0, wxALIGN_CENTER_VERTICAL, 5);
+  parent->SetSizer(top);
+  top->SetSizeHints(parent);
+}
+
+void CZERIvoView::createSendFileForm(wxPanel* parent) {
+  auto* label = new wxStaticText(parent, plainTextId, _("Send:        "));
+  filePathBox =
+      new wxTextCtrl(parent, textBoxId, wxEmptyString, wxDefaultPosition, wxSize(600, -1));
+  auto* browseButton = new wxButton(parent, 5027, _("Browse"));
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(label, 0, wxALIGN_CENTER, 0);
+  row->Add(filePathBox, 0, wxALIGN_CENTER | wxLEFT, 5);
+  row->Add(browseButton, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 5);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(row, 0, wxALIGN_CENTER_VERTICAL, 5);
+  parent->SetSizer(top);
+  top->SetSizeHints(parent);
+}
+
+void CZERIvoView::fillChoices() {
+  comOption2->Disable();
+  comOption3->Disable();
+  comOption4->Disable();
+  fill(baudChoice,
+       {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000",
+        "57600", "115200", "128000", "256000"},
+       6);
+  fill(dataBitsChoice, {"5", "6", "7", "8"}, 3);
+  fill(stopBitsChoice, {"1", "1.5", "2"}, 0);
+  fill(parityChoice, {"Even", "Mark", "No parity", "Odd", "Space"}, 2);
+  fill(flowControlChoice, {"None"}, 0);
+  fill(intervalChoice, {"100 msec", "500 msec", "1000 msec", "2000 msec", "3000 msec"}, 2);
+  for (const char* mode :
+       {"Mannual Input", "Log Files Playback", "Forwarded Input", "Default Sentence Simulation"})
+    modeChoice->Append(mode);
+  modeChoice->SetSelection(0);
+}

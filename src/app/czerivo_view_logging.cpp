@@ -1,0 +1,27 @@
+// The "Log COM 1" switch: asks where to log, then every text the receive panel shows is
+// appended there until the box is unticked.
+
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+
+#include "app/app_state.h"
+#include "app/czerivo_view.h"
+
+void CZERIvoView::onLogCom1(wxCommandEvent&) {
+  if (!logCom1Box->IsChecked()) {
+    appState.logEnabled = false;
+    appState.logPath.clear();
+    return;
+  }
+  wxFileDialog chooser(this, _("Save path to save Log File"), ".", "LogCOM1.txt", "*.txt",
+                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (chooser.ShowModal() == wxID_OK) {
+    appState.logPath = wxFileName(chooser.GetDirectory(), chooser.GetFilename()).GetFullPath();
+    appState.logEnabled = true;
+  } else {
+    appState.logEnabled = false;
+    appState.logPath.clear();
+    logCom1Box->SetValue(false);
+  }
+}

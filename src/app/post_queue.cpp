@@ -1,0 +1,30 @@
+#include "app/post_queue.h"
+
+#include <utility>
+
+void PostQueue::push(int panel, std::string text, ReceiveTextKind kind, bool highlight) {
+  // Each text ends at its first zero byte; cut it here so that joining keeps what follows.
+  if (const std::size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
+  if (text.empty()) return;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (!posted.empty()) {
+    PostedText& last = posted.back();
+    if (last.panel == panel && last.kind == kind && last.highlight == highlight) {
+      last.text += text;
+      return;
+    }
+  }
+  posted.push_back({panel, std::move(text), kind, highlight});
+}
+
+std::vector<PostedText> PostQueue::takeAll() {
+  std::vector<PostedText> taken;
+  const std::lock_guard<std::mutex> guard(lock);
+  taken.swap(posted);
+  return taken;
+}
+
+bool PostQueue::empty() {
+  const std::lock_guard<std::mutex> guard(lock);
+  return posted.empty();
+}

@@ -1,0 +1,16 @@
+#include "app/simulator_app.h"
+
+#include "app/czerivo_view.h"
+
+bool SimulatorApp::OnInit() {
+  if (!wxApp::OnInit()) return false;
+  mainWindow = new CZERIvoView(nullptr, comMap, withSplash);
+  mainWindow->Centre(wxBOTH);
+  mainWindow->Show(true);
+  SetTopWindow(mainWindow);
+  return true;
+}
+
+int SimulatorApp::OnExit() {
+  return wxApp::OnExit();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The application object: creates and shows the main window.
+
+#include <wx/app.h>
+
+#include "serial/port_name.h"
+
+class CZERIvoView;
+
+class SimulatorApp : public wxApp {
+ public:
+  SimulatorApp() = default;
+  SimulatorApp(ComPortMap comMap, bool withSplash)
+      : comMap(std::move(comMap)), withSplash(withSplash) {}
+
+  bool OnInit() override;
+  int OnExit() override;
+
+  CZERIvoView* mainWindow = nullptr;
+
+ private:
+  ComPortMap comMap;
+  bool withSplash = true;
+};
