@@ -21,16 +21,16 @@ step "fuzz run, 60 s"
 fuzz/run-fuzz.sh build-fuzz/fuzz "$corpus" 60
 
 step "sanitizer build (ASan + UBSan, no GUI)"
-cmake -S . -B build-asan -DEZZ_GUI=OFF -DEZZ_BENCH=OFF -DEZZ_SANITIZE=address,undefined >/dev/null
+cmake -S . -B build-asan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_SANITIZE=address,undefined >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 step "thread sanitizer build (core)"
-cmake -S . -B build-tsan -DEZZ_GUI=OFF -DEZZ_BENCH=OFF -DEZZ_SANITIZE=thread >/dev/null
+cmake -S . -B build-tsan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j"$jobs"
 ctest --test-dir build-tsan --output-on-failure -L core -j"$jobs"
 
 step "normal build, all tests (GUI tests under Xvfb)"
-cmake -S . -B build >/dev/null
+cmake -S . -B build -DEZZ_GUI=ON -DEZZ_TESTS=ON -DEZZ_BENCH=ON -DEZZ_SANITIZE= >/dev/null
 cmake --build build -j"$jobs"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure
