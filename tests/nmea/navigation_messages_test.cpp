@@ -4,26 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "framed_sentence.h"
 #include "nmea/nmea_sentence.h"
 #include "nmea/recommended_minimum_messages.h"
 #include "nmea/route_message.h"
 #include "nmea/satellite_messages.h"
 #include "nmea/time_messages.h"
+#include "test_sentences.h"
 
 namespace {
-
-NmeaSentence sentenceOf(const std::string& text) {
-  NmeaSentence sentence;
-  sentence.assign(text);
-  return sentence;
-}
-
-std::string encoded(const NmeaMessage& message) {
-  NmeaSentence sentence;
-  message.encode(sentence);
-  return sentence.sentenceText();
-}
 
 struct RefusalCase {
   NmeaMessage* message;

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "framed_sentence.h"
 #include "nmea/nmea_message.h"
+#include "test_sentences.h"
 
 namespace {
 

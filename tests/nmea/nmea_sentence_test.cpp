@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_sentences.h"
+
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -14,12 +16,6 @@ namespace {
 using namespace std::string_literals;
 
 const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-
-NmeaSentence sentenceOf(std::string_view text) {
-  NmeaSentence sentence;
-  sentence.assign(text);
-  return sentence;
-}
 
 std::tm localOf(NmeaTime time) {
   std::time_t t = static_cast<std::time_t>(time.time_since_epoch().count());

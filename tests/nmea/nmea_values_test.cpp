@@ -3,18 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "test_sentences.h"
+
 #include <string>
 #include <vector>
 
 #include "nmea/nmea_sentence.h"
 
 namespace {
-
-NmeaSentence sentenceOf(std::string_view text) {
-  NmeaSentence sentence;
-  sentence.assign(text);
-  return sentence;
-}
 
 std::string encoded(const GeoPosition& position) {
   NmeaSentence sentence;

@@ -12,28 +12,16 @@
 #include <type_traits>
 #include <vector>
 
-#include "framed_sentence.h"
 #include "nmea/nmea_sentence.h"
+#include "test_sentences.h"
 
 namespace {
 
 const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 
-NmeaSentence sentenceOf(std::string_view text) {
-  NmeaSentence sentence;
-  sentence.assign(text);
-  return sentence;
-}
-
 template <class T>
 std::unique_ptr<NmeaMessage> makeMessage() {
   return std::make_unique<T>();
-}
-
-std::string encoded(const NmeaMessage& message) {
-  NmeaSentence sentence;
-  EXPECT_TRUE(message.encode(sentence));
-  return sentence.sentenceText();
 }
 
 TEST(GgaMessage, DecodesTheExampleLine) {

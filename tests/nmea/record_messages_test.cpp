@@ -3,23 +3,11 @@
 
 #include <string>
 
-#include "framed_sentence.h"
 #include "nmea/nmea_sentence.h"
 #include "nmea/record_messages.h"
+#include "test_sentences.h"
 
 namespace {
-
-NmeaSentence sentenceOf(const std::string& text) {
-  NmeaSentence sentence;
-  sentence.assign(text);
-  return sentence;
-}
-
-std::string encoded(const NmeaMessage& message) {
-  NmeaSentence sentence;
-  message.encode(sentence);
-  return sentence.sentenceText();
-}
 
 TEST(Xdr, ReadsGroupsUpToTheFirstWithoutMeasurement) {
   struct XdrCase {

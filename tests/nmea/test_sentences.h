@@ -1,9 +1,14 @@
-// Builds test sentences with a correct checksum, so that cases stay readable.
+// Builds and reads back test sentences, so that cases stay readable.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "nmea/nmea_message.h"
+#include "nmea/nmea_sentence.h"
 
 // "$" + body + "*" + the checksum of the body + CR LF.
 inline std::string framedSentence(std::string_view body) {
@@ -17,4 +22,17 @@ inline std::string framedSentence(std::string_view body) {
 // "$" + body + CR LF, without a checksum.
 inline std::string unsummedSentence(std::string_view body) {
   return "$" + std::string(body) + "\r\n";
+}
+
+inline NmeaSentence sentenceOf(std::string_view text) {
+  NmeaSentence sentence;
+  sentence.assign(text);
+  return sentence;
+}
+
+// What the message writes, line end included.
+inline std::string encoded(const NmeaMessage& message) {
+  NmeaSentence sentence;
+  EXPECT_TRUE(message.encode(sentence));
+  return sentence.sentenceText();
 }

@@ -1,0 +1,62 @@
+// gpsd as a real client of our ports: started read-only on a device, asked through gpspipe for
+// the first position it reports. No test assertions here, so it can run on any thread.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "process.h"
+
+inline int freeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+inline bool gpsdAvailable() {
+  return !findProgram("gpsd").empty() && !findProgram("gpspipe").empty();
+}
+
+struct GpsdFix {
+  bool found = false;
+  double lat = 0;
+  double lon = 0;
+  std::string failure;  // what gpsd and gpspipe said, when nothing was found
+};
+
+inline GpsdFix firstGpsdFix(const std::string& device) {
+  using namespace std::chrono_literals;
+  const std::string port = std::to_string(freeLoopbackPort());
+  Process daemon({findProgram("gpsd"), "-N", "-n", "-b", "-S", port, device});
+  std::this_thread::sleep_for(500ms);
+  Process pipe({findProgram("gpspipe"), "-w", "localhost:" + port});
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  std::size_t parsed = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pipe.wait(100ms);
+    const std::string& output = pipe.output();
+    std::size_t end;
+    while ((end = output.find('\n', parsed)) != std::string::npos) {
+      const auto report =
+          nlohmann::json::parse(output.substr(parsed, end - parsed), nullptr, false);
+      parsed = end + 1;
+      if (report.is_object() && report.value("class", "") == "TPV" && report.contains("lat")) {
+        return {true, report["lat"].get<double>(), report["lon"].get<double>(), ""};
+      }
+    }
+  }
+  return {false, 0, 0, "gpspipe: " + pipe.output() + pipe.errors() + "\ngpsd: " + daemon.errors()};
+}
