@@ -33,6 +33,16 @@ dict="$fuzz_dir/decode.dict"
   printf '"%s"\n' '$PGRM' '*' ',' '\x0D\x0A' ',,,,' '-' '.' 'e9' '0x' 'A' 'V' 'N' 'S' 'E' 'W'
 } >"$dict"
 
+# The fuzzer's progress lines go to a log; its end (the stats, or the crash) is shown.
+log="$fuzz_dir/decode_fuzz.log"
+status=0
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} "$target" -max_total_time="$seconds" -timeout=10 \
   -rss_limit_mb=2048 -dict="$dict" -artifact_prefix="$fuzz_dir/" -print_final_stats=1 \
-  "$work" "$seeds"
+  "$work" "$seeds" >"$log" 2>&1 || status=$?
+if [[ $status -eq 0 ]]; then
+  tail -n 12 "$log"
+else
+  tail -n 80 "$log"
+  echo "run-fuzz.sh: the fuzzer failed (exit $status); full output in $log" >&2
+fi
+exit "$status"
