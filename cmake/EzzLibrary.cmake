@@ -1,8 +1,7 @@
-# One static library per folder of src/. Files named *_ui.cpp use wxWidgets and are
-# left out here: the wx layer collects them, so the core stays buildable without a display.
+# One static library per core folder of src/. None of them uses wxWidgets: every wx file lives
+# in src/app, so the core builds and is tested without a display.
 function(ezz_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
-  list(FILTER sources EXCLUDE REGEX "_ui\\.cpp$")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARGN})

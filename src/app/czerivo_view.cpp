@@ -11,7 +11,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/app_state.h"
-#include "receive/receive_panel_ui.h"
+#include "app/receive_panel_ui.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/app_state.h"
 #include "app/czerivo_view.h"
 #include "receive/port_reader.h"
-#include "receive/receive_panel_ui.h"
+#include "app/receive_panel_ui.h"
 #include "transmit/send_preparation.h"
 
 int CZERIvoView::openPort(PortRecord** record) {

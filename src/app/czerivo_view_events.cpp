@@ -9,8 +9,8 @@
 #include <wx/textctrl.h>
 
 #include "app/czerivo_view.h"
-#include "receive/receive_panel_ui.h"
-#include "transmit/sentence_selection_dialog_ui.h"
+#include "app/receive_panel_ui.h"
+#include "app/sentence_selection_dialog_ui.h"
 
 void CZERIvoView::onCloseButton(wxCommandEvent&) {
   Close(true);

@@ -16,7 +16,7 @@
 #include "app/app_state.h"
 #include "app/czerivo_view.h"
 #include "app/link_label.h"
-#include "receive/receive_panel_ui.h"
+#include "app/receive_panel_ui.h"
 
 namespace {
 

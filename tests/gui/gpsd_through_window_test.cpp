@@ -5,7 +5,7 @@
 
 #include "../e2e/gpsd_peer.h"
 #include "connected_window.h"
-#include "transmit/sentence_selection_dialog_ui.h"
+#include "app/sentence_selection_dialog_ui.h"
 
 TEST_F(ConnectedWindowTest, GpsdGetsTheFixFromTheWindow) {
   if (!gpsdAvailable())

@@ -1,6 +1,6 @@
 #include "gui_test_support.h"
 
-#include "transmit/sentence_selection_dialog_ui.h"
+#include "app/sentence_selection_dialog_ui.h"
 
 #include <wx/evtloop.h>
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "connected_window.h"
-#include "receive/receive_panel_ui.h"
+#include "app/receive_panel_ui.h"
 #include "recording_modal_hook.h"
 
 namespace {

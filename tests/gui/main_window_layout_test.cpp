@@ -11,7 +11,7 @@
 
 #include "app/app_state.h"
 #include "gui_test_support.h"
-#include "receive/receive_panel_ui.h"
+#include "app/receive_panel_ui.h"
 
 namespace {
 

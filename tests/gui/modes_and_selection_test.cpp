@@ -5,7 +5,7 @@
 #include "gui_test_support.h"
 #include "recording_modal_hook.h"
 #include "transmit/sample_sentences.h"
-#include "transmit/sentence_selection_dialog_ui.h"
+#include "app/sentence_selection_dialog_ui.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gui_test_support.h"
-#include "receive/receive_panel_ui.h"
+#include "app/receive_panel_ui.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "connected_window.h"
-#include "receive/receive_panel_ui.h"
+#include "app/receive_panel_ui.h"
 #include "recording_modal_hook.h"
-#include "transmit/sentence_selection_dialog_ui.h"
+#include "app/sentence_selection_dialog_ui.h"
 
 namespace {
 

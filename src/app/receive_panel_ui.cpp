@@ -1,4 +1,4 @@
-#include "receive/receive_panel_ui.h"
+#include "app/receive_panel_ui.h"
 
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -6,7 +6,7 @@
 #include <wx/statbox.h>
 
 #include "app/app_state.h"
-#include "receive/receive_text_ctrl_ui.h"
+#include "app/receive_text_ctrl_ui.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "transmit/sentence_selection_dialog_ui.h"
+#include "app/sentence_selection_dialog_ui.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

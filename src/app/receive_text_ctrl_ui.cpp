@@ -1,4 +1,4 @@
-#include "receive/receive_text_ctrl_ui.h"
+#include "app/receive_text_ctrl_ui.h"
 
 #include "app/wx_bytes.h"
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "receive/receive_text_ctrl_ui.h"
+#include "app/receive_text_ctrl_ui.h"
 #include "serial/post_target.h"
 
 class wxPanel;
