@@ -1,0 +1,42 @@
+#include "nmea/checksum_verdict.h"
+
+#include <cstdint>
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool isFramedLine(std::string_view line) {
+  return !line.empty() && (line.front() == '$' || line.front() == '!');
+}
+
+ChecksumVerdict checksumVerdictOf(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  const std::size_t star = line.rfind('*');
+  if (star == std::string_view::npos || star == 0) return ChecksumVerdict::Missing;
+  if (line.size() < star + 3) return ChecksumVerdict::Invalid;
+  const int high = hexDigit(line[star + 1]);
+  const int low = hexDigit(line[star + 2]);
+  if (high < 0 || low < 0) return ChecksumVerdict::Invalid;
+  std::uint8_t sum = 0;
+  for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<std::uint8_t>(line[i]);
+  return sum == high * 16 + low ? ChecksumVerdict::Valid : ChecksumVerdict::Invalid;
+}
+
+std::string_view checksumVerdictName(ChecksumVerdict verdict) {
+  switch (verdict) {
+    case ChecksumVerdict::Valid:
+      return "valid";
+    case ChecksumVerdict::Invalid:
+      return "invalid";
+    default:
+      return "missing";
+  }
+}

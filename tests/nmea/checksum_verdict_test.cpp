@@ -1,0 +1,40 @@
+#include "nmea/checksum_verdict.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct VerdictCase {
+  const char* line;
+  ChecksumVerdict verdict;
+};
+
+class ChecksumVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(ChecksumVerdictTest, IsJudgedAtTheLastStar) {
+  EXPECT_EQ(checksumVerdictOf(GetParam().line), GetParam().verdict) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ChecksumVerdictTest,
+    ::testing::Values(
+        VerdictCase{"$GPGLL,4916.45,N,12311.12,W,225444,A,*1D", ChecksumVerdict::Valid},
+        VerdictCase{"$GPGLL,4916.45,N,12311.12,W,225444,A,*1d", ChecksumVerdict::Valid},
+        VerdictCase{"$GPGLL,4916.45,N,12311.12,W,225444,A,*1D\r\n", ChecksumVerdict::Valid},
+        VerdictCase{"$GPRMC,,V,,,,,,,,,,N*53", ChecksumVerdict::Valid},
+        VerdictCase{"$GPGLL,4916.45,N,12311.12,W,225444,A,*1E", ChecksumVerdict::Invalid},
+        VerdictCase{"$GPGLL,4916.45,N,12311.12,W,225444,A,*1", ChecksumVerdict::Invalid},
+        VerdictCase{"$GPGLL,4916.45,N,12311.12,W,225444,A,*", ChecksumVerdict::Invalid},
+        VerdictCase{"$GPGLL,4916.45,N,12311.12,W,225444,A,*G1", ChecksumVerdict::Invalid},
+        VerdictCase{"$GPGLL,4916.45,N,12311.12,W,225444,A,", ChecksumVerdict::Missing},
+        VerdictCase{"$", ChecksumVerdict::Missing},
+        VerdictCase{"!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26", ChecksumVerdict::Valid}));
+
+TEST(FramedLine, StartsWithDollarOrBang) {
+  EXPECT_TRUE(isFramedLine("$GPGGA"));
+  EXPECT_TRUE(isFramedLine("!AIVDM"));
+  EXPECT_FALSE(isFramedLine(" $GPGGA"));
+  EXPECT_FALSE(isFramedLine(""));
+}
+
+}  // namespace
