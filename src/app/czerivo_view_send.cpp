@@ -73,9 +73,9 @@ void CZERIvoView::onSend(wxCommandEvent&) {
   {
     const wxBusyCursor busy;
     PostTarget* echo = echoBox->IsChecked() ? this : nullptr;
-    if (fileMode)
-      sendFileBlocks(*file, *link.portRecord(), echo, link);
-    else
+    if (fileMode && sendFileBlocks(*file, *link.portRecord(), echo, link) == 1)
+      waitForLine(*link.portRecord(), link.stopCheck());
+    else if (!fileMode)
       sendTextOnce(link, bytes, echo);
   }
   sendButton->SetLabel(_("Send"));

@@ -106,7 +106,7 @@ int runSend(const SendOptions& options) {
     const int result = fileMode ? sendFileBlocks(*file, *link.portRecord(), echo, link)
                                 : sendTextOnce(link, bytes, echo);
     if (result != 1 && !link.writeStopped()) return writeFailed();
-    if (fileMode) waitForLine(link);
+    if (fileMode) waitForLine(*link.portRecord(), link.stopCheck());
   } else {
     SenderParams params;
     params.fileMode = fileMode;

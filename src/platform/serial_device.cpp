@@ -316,8 +316,8 @@ bool SerialDevice::waitUntilSent(std::chrono::milliseconds limit, const StopRequ
   // tcdrain() would do, but cannot be cut short by Stop: poll the queue, then the transmitter.
   const auto deadline = Clock::now() + limit;
   while (true) {
-    int queued = 0;
-    if (ioctl(fd_, TIOCOUTQ, &queued) != 0) return fail("ioctl TIOCOUTQ");
+    const int queued = undeliveredCount();
+    if (queued < 0) return fail("ioctl TIOCOUTQ");
     int lineStatus = 0;
     const bool transmitterEmpty = ioctl(fd_, TIOCSERGETLSR, &lineStatus) != 0 ||
                                   (lineStatus & TIOCSER_TEMT) != 0;  // unknown: take it as empty

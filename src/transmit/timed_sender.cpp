@@ -59,17 +59,16 @@ int sendTextOnce(const SerialLink& link, std::string_view bytes, PostTarget* win
   const int result =
       writePort(bytes.data(), static_cast<int>(bytes.size()), *port, link.stopCheck());
   echo(window, bytes);
-  if (result == 1) waitForLine(link);
+  if (result == 1) waitForLine(*port, link.stopCheck());
   return result;
 }
 
-bool waitForLine(const SerialLink& link) {
-  PortRecord* port = link.portRecord();
-  if (port == nullptr || !port->handle) return false;
-  const long long rate = std::max(port->dcb.baudRate, 1);
+bool waitForLine(const PortRecord& port, const StopRequested& stop) {
+  if (!port.handle) return false;
+  const long long rate = std::max(port.dcb.baudRate, 1);
   const auto limit =
       std::chrono::milliseconds(1000 + kDriverQueueBytes * kBitsPerByte * 1000 / rate);
-  return port->handle->waitUntilSent(limit, link.stopCheck());
+  return port.handle->waitUntilSent(limit, stop);
 }
 
 void runSender(SerialLink& link, SenderParams& params) {
@@ -100,7 +99,7 @@ void runSender(SerialLink& link, SenderParams& params) {
       if (result != 1 && params.onFailure && !shouldEnd(link)) return reportWriteFailure(params);
     }
     // The pause starts once the pass is on the line, not when the driver took it.
-    waitForLine(link);
+    waitForLine(*params.port, stop);
     if (params.passLimit > 0 && ++passes >= params.passLimit) {
       if (!shouldEnd(link)) endRun(params.window);
       return;

@@ -45,7 +45,7 @@ int sendFileBlocks(TextModeReader& file, PortRecord& port, PostTarget* window,
 // wait until it is on the line. Returns what writePort returns.
 int sendTextOnce(const SerialLink& link, std::string_view bytes, PostTarget* window);
 
-// Waits until what was sent has gone out on the line (a virtual port has none and returns at
-// once), at most for the line time of what the driver can hold plus a second; Stop and
-// Disconnect cut it short. False when it did not get out.
-bool waitForLine(const SerialLink& link);
+// Waits until what was sent has gone out on the port's line (a virtual port has none and
+// returns at once), at most for the line time of what the driver can hold plus a second; stop()
+// cuts it short. False when it did not get out.
+bool waitForLine(const PortRecord& port, const StopRequested& stop);

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "connected_window.h"
 #include "app/receive_panel_ui.h"
-#include "recording_modal_hook.h"
 #include "app/sentence_selection_dialog_ui.h"
+#include "connected_window.h"
+#include "recording_modal_hook.h"
 
 namespace {
 
@@ -185,7 +185,9 @@ TEST_F(MainWindowTest, ConnectToAMissingDeviceShowsARedNotice) {
   window = new CZERIvoView(nullptr, ports, false);
   click(window->connectButton);
   EXPECT_EQ(window->connectButton->GetLabel(), "Connect");
-  EXPECT_EQ(window->receivePanel->rawText->shownBytes(), "Error : File Creation!");
+  // The system's reason follows the message on a line of its own, in the raw view only.
+  EXPECT_EQ(window->receivePanel->rawText->shownBytes(),
+            "Error : File Creation!\r\nopen: No such file or directory\r\n");
   EXPECT_EQ(window->receivePanel->rawText->GetForegroundColour(), *wxRED);
   click(window->connectButton);  // tries afresh
   EXPECT_EQ(window->receivePanel->valuesText->shownBytes(),

@@ -1,10 +1,12 @@
 #include "transmit/timed_sender.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "../serial/test_support.h"
 #include "transmit/sample_sentences.h"
@@ -187,6 +189,47 @@ TEST_F(StalledLineTest, NothingIsWrittenAfterDisconnect) {
   EXPECT_LT(Clock::now() - start, 300ms);
   line.near->drain(100ms);  // what was in the line before Disconnect
   EXPECT_EQ(line.near->drain(300ms), "");
+}
+
+// A line that needs 400 ms to put out what was written, as a slow UART does.
+class SlowLine : public SerialDevice {
+ public:
+  explicit SlowLine(int fd) : SerialDevice(fd, "slow line", false) {}
+
+ protected:
+  int undeliveredCount() const override {
+    const auto now = Clock::now();
+    if (!busySince_) busySince_ = now;
+    if (now - *busySince_ < 400ms) return 1;
+    busySince_.reset();
+    return 0;
+  }
+
+ private:
+  mutable std::optional<Clock::time_point> busySince_;
+};
+
+TEST(TimedSender, ThePauseStartsOnceThePassIsOnTheLine) {
+  TestLine line;
+  RecordingTarget target;
+  SerialLink link(ComPortMap{}, target);  // for its flags only
+  const SerialSettings settings;
+  ASSERT_EQ(link.connect(0, &settings), 0);
+  PortRecord slow;
+  slow.dcb.baudRate = 9600;
+  slow.handle =
+      std::make_unique<SlowLine>(::open(line.devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+  SenderParams params;
+  params.port = &slow;
+  params.text = "$A\r\n";
+  params.intervalMs = 100;
+  params.passLimit = 2;
+  ASSERT_TRUE(startSender(link, std::move(params)));
+  ASSERT_EQ(line.near->read(4, 2s), "$A\r\n");
+  const auto first = Clock::now();
+  ASSERT_EQ(line.near->read(4, 2s), "$A\r\n");
+  EXPECT_GE(Clock::now() - first, 400ms);  // 400 ms on the line, then the 100 ms pause
+  link.waitForSender();
 }
 
 }  // namespace
