@@ -79,6 +79,7 @@ void CZERIvoView::showFileForm() {
 void CZERIvoView::onModeChoice(wxCommandEvent&) {
   const wxString mode = modeChoice->GetStringSelection();
   sendTextBox->Clear();
+  simulateMode = false;
   if (mode == _("None")) {
     sendTextBox->SetEditable(true);
     showTextForm();
@@ -111,6 +112,15 @@ void CZERIvoView::onModeChoice(wxCommandEvent&) {
     auto* dialog = new SentenceSelectionDialog(this);
     dialog->CentreOnParent(wxBOTH);
     dialog->Show();
+  } else if (mode == _("Simulated Receiver")) {
+    sendTextBox->SetEditable(false);
+    showTextForm();
+    sendTextOption->Enable();
+    sendTextOption->SetValue(true);
+    sendFileOption->Disable();
+    sendButton->Enable();
+    simulateMode = true;
+    openSimulationSettings();
   }
 }
 

@@ -11,6 +11,7 @@
 #include "simulate/scenario_file.h"
 #include "simulate/scenario_options.h"
 #include "simulate/simulation_run.h"
+#include "transmit/send_preparation.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions&
   params.echo = &target;
   params.owner = &target;
   if (!startSimulation(link, std::move(params))) {
-    std::cerr << "Error : could not start the sending thread.\n";
+    std::cerr << kThreadFailedMessage << "\n";
     return kFileError;
   }
   target.waitForEnd();
