@@ -12,6 +12,19 @@
 #include "app/receive_panel_ui.h"
 #include "app/sentence_selection_dialog_ui.h"
 
+namespace {
+
+// The text form for sentences the program makes itself: not editable, files not offered.
+void offerGeneratedText(CZERIvoView& view) {
+  view.sendTextBox->SetEditable(false);
+  view.sendTextOption->Enable();
+  view.sendTextOption->SetValue(true);
+  view.sendFileOption->Disable();
+  view.sendButton->Enable();
+}
+
+}  // namespace
+
 void CZERIvoView::onCloseButton(wxCommandEvent&) {
   Close(true);
 }
@@ -103,22 +116,14 @@ void CZERIvoView::onModeChoice(wxCommandEvent&) {
     wxMessageBox(_("Forwarded Input is not supported in this version."), _("Sorry"),
                  wxOK | wxICON_INFORMATION, this);
   } else if (mode == _("Default Sentence Simulation")) {
-    sendTextBox->SetEditable(false);
     showTextForm();
-    sendTextOption->Enable();
-    sendTextOption->SetValue(true);
-    sendFileOption->Disable();
-    sendButton->Enable();
+    offerGeneratedText(*this);
     auto* dialog = new SentenceSelectionDialog(this);
     dialog->CentreOnParent(wxBOTH);
     dialog->Show();
   } else if (mode == _("Simulated Receiver")) {
-    sendTextBox->SetEditable(false);
     showTextForm();
-    sendTextOption->Enable();
-    sendTextOption->SetValue(true);
-    sendFileOption->Disable();
-    sendButton->Enable();
+    offerGeneratedText(*this);
     simulateMode = true;
     openSimulationSettings();
   }
