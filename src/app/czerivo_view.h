@@ -15,6 +15,7 @@
 #include "serial/post_target.h"
 #include "serial/serial_link.h"
 #include "serial/serial_settings.h"
+#include "simulate/scenario.h"
 
 class wxButton;
 class wxCheckBox;
@@ -88,6 +89,12 @@ class CZERIvoView : public wxDialog, public PostTarget {
   int portIndex = 0;
   bool fileMode = false;
   bool sending = false;
+  // Mode "Simulated Receiver": Send runs the simulated receiver with these settings.
+  bool simulateMode = false;
+  Scenario simulation;
+
+  // Opens the simulated receiver's settings; OK keeps them in `simulation`.
+  void openSimulationSettings();
 
  private:
   void initImageResources();
@@ -122,6 +129,7 @@ class CZERIvoView : public wxDialog, public PostTarget {
 
   void connect();
   void disconnect();
+  bool startSimulatedReceiver();
   void showTextForm();
   void showFileForm();
   void showPosted(const PostedText& posted);

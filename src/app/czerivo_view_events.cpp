@@ -12,6 +12,19 @@
 #include "app/receive_panel_ui.h"
 #include "app/sentence_selection_dialog_ui.h"
 
+namespace {
+
+// The text form for sentences the program makes itself: not editable, files not offered.
+void offerGeneratedText(CZERIvoView& view) {
+  view.sendTextBox->SetEditable(false);
+  view.sendTextOption->Enable();
+  view.sendTextOption->SetValue(true);
+  view.sendFileOption->Disable();
+  view.sendButton->Enable();
+}
+
+}  // namespace
+
 void CZERIvoView::onCloseButton(wxCommandEvent&) {
   Close(true);
 }
@@ -79,6 +92,7 @@ void CZERIvoView::showFileForm() {
 void CZERIvoView::onModeChoice(wxCommandEvent&) {
   const wxString mode = modeChoice->GetStringSelection();
   sendTextBox->Clear();
+  simulateMode = false;
   if (mode == _("None")) {
     sendTextBox->SetEditable(true);
     showTextForm();
@@ -102,15 +116,16 @@ void CZERIvoView::onModeChoice(wxCommandEvent&) {
     wxMessageBox(_("Forwarded Input is not supported in this version."), _("Sorry"),
                  wxOK | wxICON_INFORMATION, this);
   } else if (mode == _("Default Sentence Simulation")) {
-    sendTextBox->SetEditable(false);
     showTextForm();
-    sendTextOption->Enable();
-    sendTextOption->SetValue(true);
-    sendFileOption->Disable();
-    sendButton->Enable();
+    offerGeneratedText(*this);
     auto* dialog = new SentenceSelectionDialog(this);
     dialog->CentreOnParent(wxBOTH);
     dialog->Show();
+  } else if (mode == _("Simulated Receiver")) {
+    showTextForm();
+    offerGeneratedText(*this);
+    simulateMode = true;
+    openSimulationSettings();
   }
 }
 

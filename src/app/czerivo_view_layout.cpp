@@ -267,8 +267,8 @@ void CZERIvoView::fillChoices() {
   fill(parityChoice, {"Even", "Mark", "No parity", "Odd", "Space"}, 2);
   fill(flowControlChoice, {"None"}, 0);
   fill(intervalChoice, {"100 msec", "500 msec", "1000 msec", "2000 msec", "3000 msec"}, 2);
-  for (const char* mode :
-       {"Mannual Input", "Log Files Playback", "Forwarded Input", "Default Sentence Simulation"})
+  for (const char* mode : {"Mannual Input", "Log Files Playback", "Forwarded Input",
+                           "Default Sentence Simulation", "Simulated Receiver"})
     modeChoice->Append(mode);
   modeChoice->SetSelection(0);
 }

@@ -27,6 +27,11 @@ void CZERIvoView::onSend(wxCommandEvent&) {
     return;
   }
 
+  if (simulateMode) {
+    startSimulatedReceiver();
+    return;
+  }
+
   std::string bytes;
   std::string path;
   std::unique_ptr<TextModeReader> file;

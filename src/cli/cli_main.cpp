@@ -4,6 +4,7 @@
 #include "cli/decode_command.h"
 #include "cli/monitor_command.h"
 #include "cli/send_command.h"
+#include "cli/simulate_command.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"DEZ Ezerozade on the command line: decode NMEA 0183 text."};
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   addDecodeCommand(app, status);
   addSendCommand(app, status);
   addMonitorCommand(app, status);
+  addSimulateCommand(app, status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -54,6 +54,11 @@ void SerialLink::pause(std::chrono::milliseconds interval) {
   pauseWake_.wait_for(lock, interval, [this] { return writeStopped(); });
 }
 
+void SerialLink::pauseUntil(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(pauseMutex_);
+  pauseWake_.wait_until(lock, deadline, [this] { return writeStopped(); });
+}
+
 void SerialLink::startWorker(std::function<void()> body) {
   workers_.emplace_back(std::move(body));
 }

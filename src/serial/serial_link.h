@@ -47,6 +47,8 @@ class SerialLink {
   }
   // Pauses up to interval; returns at once when writeStopped() turns true.
   void pause(std::chrono::milliseconds interval);
+  // Pauses until a time of the monotonic clock, returning early the same way.
+  void pauseUntil(std::chrono::steady_clock::time_point deadline);
 
   // Threads that live until Disconnect (the reader and decode thread). Throws what std::thread
   // throws when the thread cannot be created.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -37,26 +38,52 @@ struct GpsdFix {
   std::string failure;  // what gpsd and gpspipe said, when nothing was found
 };
 
-inline GpsdFix firstGpsdFix(const std::string& device) {
+struct GpsdReports {
+  bool done = false;
+  std::vector<nlohmann::json> reports;  // every report gpspipe printed, in order
+  std::string failure;
+};
+
+// Every report of gpsd on the device until done(reports so far) is true or the limit is up.
+inline GpsdReports gpsdReportsUntil(
+    const std::string& device, const std::function<bool(const std::vector<nlohmann::json>&)>& done,
+    std::chrono::seconds limit = std::chrono::seconds(20)) {
   using namespace std::chrono_literals;
   const std::string port = std::to_string(freeLoopbackPort());
   Process daemon({findProgram("gpsd"), "-N", "-n", "-b", "-S", port, device});
   std::this_thread::sleep_for(500ms);
   Process pipe({findProgram("gpspipe"), "-w", "localhost:" + port});
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  GpsdReports result;
   std::size_t parsed = 0;
   while (std::chrono::steady_clock::now() < deadline) {
     pipe.wait(100ms);
     const std::string& output = pipe.output();
     std::size_t end;
     while ((end = output.find('\n', parsed)) != std::string::npos) {
-      const auto report =
-          nlohmann::json::parse(output.substr(parsed, end - parsed), nullptr, false);
+      auto report = nlohmann::json::parse(output.substr(parsed, end - parsed), nullptr, false);
       parsed = end + 1;
-      if (report.is_object() && report.value("class", "") == "TPV" && report.contains("lat")) {
-        return {true, report["lat"].get<double>(), report["lon"].get<double>(), ""};
+      if (!report.is_object()) continue;
+      result.reports.push_back(std::move(report));
+      if (done(result.reports)) {
+        result.done = true;
+        return result;
       }
     }
   }
-  return {false, 0, 0, "gpspipe: " + pipe.output() + pipe.errors() + "\ngpsd: " + daemon.errors()};
+  result.failure = "gpspipe: " + pipe.output() + pipe.errors() + "\ngpsd: " + daemon.errors();
+  return result;
+}
+
+inline GpsdFix firstGpsdFix(const std::string& device) {
+  const GpsdReports result = gpsdReportsUntil(
+      device,
+      [](const std::vector<nlohmann::json>& reports) {
+        const auto& report = reports.back();
+        return report.value("class", "") == "TPV" && report.contains("lat");
+      },
+      std::chrono::seconds(15));
+  if (!result.done) return {false, 0, 0, result.failure};
+  const auto& fix = result.reports.back();
+  return {true, fix["lat"].get<double>(), fix["lon"].get<double>(), ""};
 }

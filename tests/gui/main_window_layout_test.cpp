@@ -10,8 +10,8 @@
 #include <set>
 
 #include "app/app_state.h"
-#include "gui_test_support.h"
 #include "app/receive_panel_ui.h"
+#include "gui_test_support.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, ChoicesHoldTheirItemsAndDefaults) {
       {"mode",
        window->modeChoice,
        {"None", "Mannual Input", "Log Files Playback", "Forwarded Input",
-        "Default Sentence Simulation"},
+        "Default Sentence Simulation", "Simulated Receiver"},
        0},
   };
   for (const Expected& expected : table) {

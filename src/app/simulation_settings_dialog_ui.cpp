@@ -1,0 +1,183 @@
+#include "app/simulation_settings_dialog_ui.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "app/app_state.h"
+#include "app/wx_bytes.h"
+#include "simulate/scenario_file.h"
+#include "simulate/scenario_options.h"
+
+namespace {
+
+// The values of a setting written "a|b|c", or none for a free one.
+wxArrayString choicesOf(std::string_view valueName) {
+  wxArrayString items;
+  if (valueName.find('|') == std::string_view::npos) return items;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t bar = valueName.find('|', start);
+    items.Add(bytesToWx(std::string(valueName.substr(start, bar - start))));
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  return items;
+}
+
+}  // namespace
+
+SimulationSettingsDialog::SimulationSettingsDialog(wxWindow* parent, const Scenario& scenario)
+    : wxDialog(parent, wxID_ANY, _("Simulated Receiver"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+  auto* grid = new wxFlexGridSizer(3, 4, 8);
+  grid->AddGrowableCol(1);
+  for (const ScenarioOption& option : scenarioOptions()) {
+    const std::string name(option.name);
+    auto* label = new wxStaticText(this, wxID_ANY, bytesToWx(name));
+    const wxString help = bytesToWx(std::string(option.help));
+    label->SetToolTip(help);
+    grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+    const wxArrayString items = choicesOf(option.valueName);
+    if (!items.empty()) {
+      auto* choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, items);
+      choice->SetToolTip(help);
+      choiceFields[name] = choice;
+      grid->Add(choice, 0, wxEXPAND);
+    } else {
+      auto* field =
+          new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(260, -1));
+      field->SetToolTip(help);
+      textFields[name] = field;
+      grid->Add(field, 0, wxEXPAND);
+    }
+    if (option.valueName == "FILE") {
+      auto* browse = new wxButton(this, wxID_ANY, _("Browse..."));
+      const wxString wildcard = name == "route"
+                                    ? _("Routes (*.gpx;*.csv)|*.gpx;*.GPX;*.csv|All files|*")
+                                    : _("YUMA almanacs (*.alm;*.txt)|*.alm;*.txt|All files|*");
+      browse->Bind(wxEVT_BUTTON,
+                   [this, name, wildcard](wxCommandEvent&) { browseFor(name, wildcard); });
+      grid->Add(browse);
+    } else {
+      grid->AddSpacer(0);
+    }
+  }
+
+  auto* files = new wxBoxSizer(wxHORIZONTAL);
+  auto* load = new wxButton(this, wxID_OPEN, _("Load..."));
+  auto* save = new wxButton(this, wxID_SAVE, _("Save..."));
+  files->Add(load, 0, wxRIGHT, 5);
+  files->Add(save);
+  load->Bind(wxEVT_BUTTON, &SimulationSettingsDialog::onLoad, this);
+  save->Bind(wxEVT_BUTTON, &SimulationSettingsDialog::onSave, this);
+
+  auto* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL);
+  Bind(wxEVT_BUTTON, &SimulationSettingsDialog::onOk, this, wxID_OK);
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(grid, 1, wxEXPAND | wxALL, 10);
+  auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+  bottom->Add(files, 0, wxALIGN_CENTER_VERTICAL);
+  bottom->AddStretchSpacer();
+  bottom->Add(buttons, 0);
+  top->Add(bottom, 0, wxEXPAND | wxALL, 10);
+  SetSizerAndFit(top);
+  showScenario(scenario);
+}
+
+void SimulationSettingsDialog::showScenario(const Scenario& scenario) {
+  for (const ScenarioOption& option : scenarioOptions()) {
+    const std::string name(option.name);
+    const wxString value = bytesToWx(option.text(scenario));
+    if (auto text = textFields.find(name); text != textFields.end()) {
+      text->second->ChangeValue(value);
+    } else {
+      choiceFields.at(name)->SetStringSelection(value);
+    }
+  }
+}
+
+bool SimulationSettingsDialog::readScenario(Scenario& scenario, std::string& error) const {
+  Scenario read;
+  for (const ScenarioOption& option : scenarioOptions()) {
+    const std::string name(option.name);
+    std::string value;
+    if (auto text = textFields.find(name); text != textFields.end()) {
+      value = wxToBytes(text->second->GetValue());
+      // An empty field keeps the default, as an option not given does.
+      if (value.empty()) continue;
+    } else {
+      value = wxToBytes(choiceFields.at(name)->GetStringSelection());
+    }
+    error = option.apply(read, value);
+    if (!error.empty()) return false;
+  }
+  error = checkScenario(read);
+  if (!error.empty()) return false;
+  scenario = read;
+  return true;
+}
+
+void SimulationSettingsDialog::showError(const std::string& message) {
+  appState.showError(bytesToWx(message), this);
+}
+
+void SimulationSettingsDialog::onOk(wxCommandEvent&) {
+  Scenario scenario;
+  std::string error;
+  if (!readScenario(scenario, error)) {
+    showError(error);
+    return;
+  }
+  EndModal(wxID_OK);
+}
+
+bool SimulationSettingsDialog::loadFrom(const std::string& path) {
+  Scenario scenario;
+  std::string error;
+  if (!loadScenario(path, scenario, error)) {
+    showError(error);
+    return false;
+  }
+  showScenario(scenario);
+  return true;
+}
+
+bool SimulationSettingsDialog::saveTo(const std::string& path) {
+  Scenario scenario;
+  std::string error;
+  if (!readScenario(scenario, error) || !saveScenario(path, scenario, error)) {
+    showError(error);
+    return false;
+  }
+  return true;
+}
+
+void SimulationSettingsDialog::onLoad(wxCommandEvent&) {
+  wxFileDialog chooser(this, _("Load a scenario"), ".", wxEmptyString,
+                       _("Scenarios (*.json)|*.json|All files|*"), wxFD_OPEN);
+  if (chooser.ShowModal() != wxID_OK) return;
+  loadFrom(std::string(
+      wxFileName(chooser.GetDirectory(), chooser.GetFilename()).GetFullPath().fn_str()));
+}
+
+void SimulationSettingsDialog::onSave(wxCommandEvent&) {
+  wxFileDialog chooser(this, _("Save the scenario"), ".", "scenario.json",
+                       _("Scenarios (*.json)|*.json|All files|*"),
+                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (chooser.ShowModal() != wxID_OK) return;
+  saveTo(std::string(
+      wxFileName(chooser.GetDirectory(), chooser.GetFilename()).GetFullPath().fn_str()));
+}
+
+void SimulationSettingsDialog::browseFor(const std::string& setting, const wxString& wildcard) {
+  wxFileDialog chooser(this, _("Choose a file"), ".", wxEmptyString, wildcard, wxFD_OPEN);
+  if (chooser.ShowModal() != wxID_OK) return;
+  textFields.at(setting)->SetValue(
+      wxFileName(chooser.GetDirectory(), chooser.GetFilename()).GetFullPath());
+}

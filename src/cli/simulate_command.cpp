@@ -1,0 +1,164 @@
+#include "cli/simulate_command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "cli/port_session.h"
+#include "simulate/scenario_file.h"
+#include "simulate/scenario_options.h"
+#include "simulate/simulation_run.h"
+#include "transmit/send_preparation.h"
+
+namespace {
+
+struct SimulateOptions {
+  PortOptions port;
+  std::vector<std::pair<std::string, std::string>> settings;  // given scenario options, in order
+  std::string scenarioPath;
+  std::string output;
+  double duration = 0;
+  std::int64_t count = 0;
+  bool echo = false;
+};
+
+constexpr int kOptionError = 2;
+constexpr int kFileError = 1;
+
+int runToOutput(const ReceiverModel& model, const RunStart& start, const SimulateOptions& options) {
+  std::FILE* out = stdout;
+  if (options.output != "-") {
+    out = std::fopen(options.output.c_str(), "wb");
+    if (out == nullptr) {
+      std::cerr << options.output << ": cannot write it (" << std::strerror(errno) << ")\n";
+      return kFileError;
+    }
+  }
+  StoppableClock clock;
+  SignalStop signals([&] { clock.requestStop(); });
+  const EpochSchedule schedule(start.utc, start.steady, model.scenario().rate);
+  bool failed = false;
+  const std::int64_t sent =
+      runBursts(model, schedule, clock, {options.count, options.duration},
+                [&](const std::string& bytes, SimTime) {
+                  failed = std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
+                           std::fflush(out) != 0;
+                  return !failed;
+                });
+  if (out != stdout) failed = std::fclose(out) != 0 || failed;
+  std::cerr << "simulate: " << sent << " bursts written\n";
+  if (failed) {
+    std::cerr << (options.output == "-" ? "standard output" : options.output)
+              << ": writing failed (" << std::strerror(errno) << ")\n";
+    return kFileError;
+  }
+  return 0;
+}
+
+// Counts what the sender writes, for the closing notice.
+class CountingTarget : public PrintingTarget {
+ public:
+  void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override {
+    if (kind == ReceiveTextKind::Echoed) ++bursts;
+    PrintingTarget::post(panel, std::move(text), kind, highlight);
+  }
+  std::atomic<std::int64_t> bursts = 0;
+};
+
+int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions& options) {
+  CountingTarget target;
+  target.showEchoed = options.echo;
+  SerialLink link(options.port.comMap(), target);
+  SignalStop signals([&] {
+    link.requestStop();
+    target.stop();
+  });
+  if (connectOrReport(link, options.port) != 0) return kFileError;
+  if (signals.signalled()) link.requestStop();
+  SimulationParams params;
+  params.model = model;
+  params.start = runStartOf(model->scenario());
+  params.start.utc = model->start();
+  params.limits = {options.count, options.duration};
+  params.echo = &target;
+  params.owner = &target;
+  if (!startSimulation(link, std::move(params))) {
+    std::cerr << kThreadFailedMessage << "\n";
+    return kFileError;
+  }
+  target.waitForEnd();
+  link.waitForSender();
+  link.disconnect();
+  std::cerr << "simulate: " << target.bursts << " bursts sent\n";
+  return 0;
+}
+
+int runSimulate(const SimulateOptions& options) {
+  Scenario scenario;
+  std::string error;
+  if (!options.scenarioPath.empty() && !loadScenario(options.scenarioPath, scenario, error)) {
+    std::cerr << error << "\n";
+    return kFileError;
+  }
+  for (const auto& [name, value] : options.settings) {
+    error = applyScenarioOption(scenario, name, value);
+    if (!error.empty()) {
+      std::cerr << error << "\n";
+      return kOptionError;
+    }
+  }
+  error = checkScenario(scenario);
+  if (!error.empty()) {
+    std::cerr << error << "\n";
+    return kOptionError;
+  }
+  const RunStart start = runStartOf(scenario);
+  auto model = std::make_shared<const ReceiverModel>(scenario, start.utc);
+  if (!model->ok()) {
+    std::cerr << model->error() << "\n";
+    return kFileError;
+  }
+  if (!options.output.empty()) return runToOutput(*model, start, options);
+  return runToPort(model, options);
+}
+
+}  // namespace
+
+void addSimulateCommand(CLI::App& app, int& status) {
+  auto options = std::make_shared<SimulateOptions>();
+  CLI::App* command = app.add_subcommand(
+      "simulate",
+      "Act as a GPS receiver that moves: live time, position and satellites in valid "
+      "sentences, one burst per epoch. On a virtual port (the default) the far end's path is "
+      "printed first. Exit status: 0 when done, 1 for a file or port error, 2 for a refused "
+      "option.");
+  options->port.addTo(*command);
+  for (const ScenarioOption& option : scenarioOptions()) {
+    const std::string name(option.name);
+    command
+        ->add_option_function<std::string>(
+            "--" + name,
+            [options, name](const std::string& value) {
+              options->settings.emplace_back(name, value);
+            },
+            std::string(option.help))
+        ->type_name(std::string(option.valueName));
+  }
+  command->add_option("--scenario", options->scenarioPath,
+                      "JSON scenario file; options given beside it replace its settings "
+                      "(default none)");
+  command->add_option("--output", options->output,
+                      "Write to this file instead of a port; - for standard output, which then "
+                      "carries the sentences alone (default: the port)");
+  command
+      ->add_option("--duration", options->duration,
+                   "Seconds of simulated time to run (default 0: until Ctrl-C)")
+      ->check(CLI::PositiveNumber);
+  command->add_option("--count", options->count, "Bursts to send (default 0: until Ctrl-C)")
+      ->check(CLI::PositiveNumber);
+  command->add_flag("--echo", options->echo, "Print what is sent (default off)");
+  command->callback([options, &status] { status = runSimulate(*options); });
+}

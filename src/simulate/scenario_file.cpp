@@ -1,0 +1,118 @@
+#include "simulate/scenario_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "simulate/route_file.h"
+#include "simulate/scenario_options.h"
+
+namespace {
+
+int lineOfOffset(const std::string& text, std::size_t offset) {
+  int line = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') ++line;
+  }
+  return line;
+}
+
+// A value as the option's text; false for kinds no option takes.
+bool valueText(const nlohmann::json& value, std::string& text) {
+  if (value.is_string()) {
+    text = value.get<std::string>();
+  } else if (value.is_number()) {
+    text = value.dump();
+  } else if (value.is_array()) {
+    text.clear();
+    for (const auto& item : value) {
+      std::string part;
+      if (item.is_array() || !valueText(item, part)) return false;
+      if (!text.empty()) text += ",";
+      text += part;
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool isNumber(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+bool parseScenario(const std::string& text, const std::string& name, Scenario& scenario,
+                   std::string& error) {
+  nlohmann::json document;
+  try {
+    document = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& failure) {
+    error = name + ":" + std::to_string(lineOfOffset(text, failure.byte)) + ": not valid JSON";
+    return false;
+  }
+  if (!document.is_object()) {
+    error = name + ": expected a JSON object of settings";
+    return false;
+  }
+  Scenario read = scenario;
+  for (const auto& [key, value] : document.items()) {
+    if (findScenarioOption(key) == nullptr) {
+      error = name + ": unknown setting \"" + key + "\"";
+      return false;
+    }
+    std::string valueString;
+    if (!valueText(value, valueString)) {
+      error = name + ": \"" + key + "\" needs a number, a text or a list";
+      return false;
+    }
+    const std::string problem = applyScenarioOption(read, key, valueString);
+    if (!problem.empty()) {
+      error = name + ": " + problem;
+      return false;
+    }
+  }
+  scenario = read;
+  return true;
+}
+
+bool loadScenario(const std::string& path, Scenario& scenario, std::string& error) {
+  std::string text;
+  return readWholeFile(path, text, error) && parseScenario(text, path, scenario, error);
+}
+
+std::string scenarioJson(const Scenario& scenario) {
+  nlohmann::ordered_json document = nlohmann::ordered_json::object();
+  for (const ScenarioOption& option : scenarioOptions()) {
+    const std::string text = option.text(scenario);
+    if (text.empty()) continue;
+    const std::string key(option.name);
+    if (key == "sentences") {
+      nlohmann::ordered_json list = nlohmann::ordered_json::array();
+      for (const SentenceKind kind : scenario.sentences) list.push_back(sentenceName(kind));
+      document[key] = list;
+    } else if (key == "position") {
+      document[key] = {scenario.latitude, scenario.longitude, scenario.altitude};
+    } else if (key != "nmea" && isNumber(text)) {
+      document[key] = nlohmann::ordered_json::parse(text);
+    } else {
+      document[key] = text;
+    }
+  }
+  return document.dump(2) + "\n";
+}
+
+bool saveScenario(const std::string& path, const Scenario& scenario, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out << scenarioJson(scenario);
+  if (!out) {
+    error = path + ": cannot write it (" + std::strerror(errno) + ")";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,135 @@
+// `ezerozade-cli simulate` as scripts run it: exit statuses, messages naming what is wrong,
+// standard output carrying the sentences alone, limits and scenario files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct SimulateRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string scratch(const std::string& name) {
+  return ::testing::TempDir() + "ezz-simulate-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string writeFile(const std::string& name, const std::string& content) {
+  const std::string path = scratch(name);
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+SimulateRun simulate(const std::string& arguments) {
+  const std::string errors = scratch("stderr");
+  const std::string command =
+      std::string(EZZ_CLI_PROGRAM) + " simulate " + arguments + " 2>" + errors;
+  SimulateRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> buffer;
+  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+    run.out.append(buffer.data(), n);
+  }
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::stringstream text;
+  text << std::ifstream(errors).rdbuf();
+  run.err = text.str();
+  std::remove(errors.c_str());
+  return run;
+}
+
+TEST(SimulateProgram, RefusedOptionsExitTwoAndUnreadableFilesOne) {
+  const std::string emptyGpx = writeFile("empty.gpx", "");
+  const std::string badCsv = writeFile("bad.csv", "48.1,11.5\n48.2;11.6\n");
+  const std::string badAlmanac = writeFile("bad.alm", "ID: 01\nEccentricity: 0\n");
+  const std::string badScenario = writeFile("bad.json", "{\n\"speed\": ,\n}");
+  const std::tuple<std::string, int, std::string> cases[] = {
+      {"--position 91,11", 2, "--position: latitude 91 is outside -90 to 90"},
+      {"--position 48,181", 2, "--position: longitude 181 is outside -180 to 180"},
+      {"--speed -2", 2, "--speed: \"-2\" is negative"},
+      {"--rate 0.05", 2, "--rate: \"0.05\" is outside 0.1 to 10"},
+      {"--rate 11", 2, "--rate: \"11\" is outside 0.1 to 10"},
+      {"--sentences GGA,FOO", 2, "--sentences: unknown sentence \"FOO\""},
+      {"--talker GX", 2, "--talker: unknown talker \"GX\""},
+      {"--count 0", 2, "--count"},
+      {"--route " + emptyGpx, 1, emptyGpx + ": the file is empty"},
+      {"--route " + badCsv, 1, badCsv + ":2: expected lat,lon[,speed]"},
+      {"--almanac " + badAlmanac, 1, badAlmanac + ":2: expected Health"},
+      {"--scenario " + badScenario, 1, badScenario + ":2: not valid JSON"},
+      {"--scenario " + scratch("missing.json"), 1, "missing.json: cannot read it"},
+  };
+  for (const auto& [arguments, status, message] : cases) {
+    const SimulateRun run = simulate(arguments + " --output - --count 1");
+    EXPECT_EQ(run.status, status) << arguments;
+    EXPECT_NE(run.err.find(message), std::string::npos) << arguments << ": " << run.err;
+    EXPECT_EQ(run.out, "") << arguments;
+  }
+  for (const auto& path : {emptyGpx, badCsv, badAlmanac, badScenario}) std::remove(path.c_str());
+}
+
+TEST(SimulateProgram, StandardOutputCarriesTheSentencesAloneInTheListedOrder) {
+  const SimulateRun run = simulate(
+      "--output - --count 3 --rate 10 --sentences ZDA,GGA --start-time 2026-06-01T12:00:00Z");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string line;
+  std::vector<std::string> starts;
+  while (std::getline(lines, line)) {
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.back(), '\r') << line;
+    starts.push_back(line.substr(0, 16));
+  }
+  EXPECT_EQ(starts,
+            (std::vector<std::string>{"$GPZDA,120000.10", "$GPGGA,120000.10", "$GPZDA,120000.20",
+                                      "$GPGGA,120000.20", "$GPZDA,120000.30", "$GPGGA,120000.30"}));
+  EXPECT_NE(run.err.find("3 bursts"), std::string::npos) << run.err;
+}
+
+TEST(SimulateProgram, AScenarioFileSetsWhatOptionsBesideItDoNotReplace) {
+  const std::string scenario = writeFile(
+      "s.json", R"({"sentences": ["RMC"], "talker": "GN", "speed": "10kn", "nmea": "2.1"})");
+  const SimulateRun run =
+      simulate("--scenario " + scenario + " --talker GP --output - --count 1 --rate 10");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, 7), "$GPRMC,");
+  // 2.1: no mode field after the magnetic variation.
+  EXPECT_NE(run.out.find(",10.000,0.00,"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(",,*"), std::string::npos) << run.out;
+  std::remove(scenario.c_str());
+}
+
+TEST(SimulateProgram, EveryOptionsHelpNamesItsDefaultAndTheExitStatuses) {
+  const SimulateRun run = simulate("--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("1 for a file or port error, 2 for a refused"), std::string::npos);
+  std::istringstream lines(run.out);
+  std::string line;
+  std::string option;
+  while (std::getline(lines, line)) {
+    const auto dashes = line.find("  --");
+    if (dashes != std::string::npos && line.find("--help") == std::string::npos) {
+      if (!option.empty()) ADD_FAILURE() << "no default in the help of " << option;
+      option = line;
+    }
+    // The port options show theirs as CLI11 does: "--port TEXT=pty".
+    const bool cli11Default =
+        dashes != std::string::npos &&
+        line.substr(0, line.find("  ", dashes + 2)).find('=') != std::string::npos;
+    if (!option.empty() && (cli11Default || line.find("default") != std::string::npos)) {
+      option.clear();
+    }
+  }
+  EXPECT_TRUE(option.empty()) << "no default in the help of " << option;
+}
+
+}  // namespace

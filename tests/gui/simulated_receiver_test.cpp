@@ -1,0 +1,112 @@
+// Mode "Simulated Receiver": the fifth Mode entry, its settings dialog, Send and Stop, the echo
+// in the raw view, and scenario files.
+
+#include <map>
+
+#include "app/receive_panel_ui.h"
+#include "app/simulation_settings_dialog_ui.h"
+#include "connected_window.h"
+#include "recording_modal_hook.h"
+
+namespace {
+
+// Answers the settings dialog as a user would: types into its fields, then OK.
+class TypeSettings : public wxExpectModalBase<SimulationSettingsDialog, TypeSettings> {
+ public:
+  explicit TypeSettings(std::map<std::string, std::string> values) : values_(std::move(values)) {}
+
+ protected:
+  int OnInvoked(SimulationSettingsDialog* dialog) const override {
+    for (const auto& [name, value] : values_) dialog->textFields.at(name)->SetValue(value);
+    Scenario scenario;
+    std::string error;
+    return dialog->readScenario(scenario, error) ? wxID_OK : wxID_CANCEL;
+  }
+
+ private:
+  std::map<std::string, std::string> values_;
+};
+
+bool checksumValid(const std::string& line) {
+  const std::size_t star = line.rfind('*');
+  if (line.empty() || line[0] != '$' || star == std::string::npos) return false;
+  unsigned sum = 0;
+  for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
+  return std::stoul(line.substr(star + 1, 2), nullptr, 16) == sum;
+}
+
+TEST_F(ConnectedWindowTest, SendRunsTheReceiverAndStopEndsIt) {
+  wxTEST_DIALOG(
+      choose(window->modeChoice, "Simulated Receiver"),
+      TypeSettings({{"speed", "10"}, {"course", "90"}, {"rate", "10"}, {"sentences", "GGA,RMC"}}));
+  EXPECT_TRUE(window->simulateMode);
+  EXPECT_EQ(window->simulation.speed, 10);
+  EXPECT_NE(window->sendTextBox->GetValue().Find("--speed 10"), wxNOT_FOUND);
+
+  setTicked(window->echoBox, true);
+  click(window->sendButton);
+  EXPECT_EQ(window->sendButton->GetLabel(), "Stop");
+  std::string arrived;
+  ASSERT_TRUE(pumpUntil([&] {
+    arrived += farEnd->drain(std::chrono::milliseconds(50));
+    return std::count(arrived.begin(), arrived.end(), '\n') >= 6;
+  }));
+  click(window->sendButton);
+  EXPECT_EQ(window->sendButton->GetLabel(), "Send");
+  window->serialLink().waitForSender();
+
+  std::size_t lines = 0;
+  for (std::size_t at = 0, end; (end = arrived.find("\r\n", at)) != std::string::npos;
+       at = end + 2) {
+    const std::string line = arrived.substr(at, end - at);
+    if (line.find('$') != 0) continue;  // the first read may start inside a line
+    EXPECT_TRUE(checksumValid(line)) << line;
+    EXPECT_TRUE(line.starts_with("$GPGGA,") || line.starts_with("$GPRMC,")) << line;
+    ++lines;
+  }
+  EXPECT_GE(lines, 5u);
+  pumpUntil([&] { return !window->postsPending(); });
+  EXPECT_NE(window->receivePanel->rawText->shownBytes().find("$GPRMC,"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheSettingsDialogRefusesBadValuesWithTheirMessage) {
+  auto* dialog = new SimulationSettingsDialog(window, Scenario{});
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"position", "91,11", "--position: latitude 91 is outside -90 to 90"},
+      {"rate", "20", "--rate: \"20\" is outside 0.1 to 10"},
+      {"sentences", "GGA,XXX",
+       "--sentences: unknown sentence \"XXX\" (use GGA, RMC, GLL, VTG, GSA, GSV, ZDA, GNS or GST)"},
+  };
+  for (const auto& [field, value, message] : cases) {
+    SCOPED_TRACE(field);
+    dialog->showScenario(Scenario{});
+    dialog->textFields.at(field)->SetValue(value);
+    clearShownBoxes();
+    wxTEST_DIALOG(click(static_cast<wxButton*>(dialog->FindWindow(wxID_OK))),
+                  wxExpectModal<wxMessageDialog>(wxOK));
+    ASSERT_EQ(shownMessages(), std::vector<std::string>{message});
+    EXPECT_EQ(shownBoxes()[0].caption, "Error");
+  }
+  dialog->Destroy();
+}
+
+TEST_F(MainWindowTest, ScenarioFilesSaveAndLoadTheSettings) {
+  const std::string path = scratchPath("scenario.json");
+  auto* dialog = new SimulationSettingsDialog(window, Scenario{});
+  dialog->textFields.at("speed")->SetValue("5kn");
+  dialog->choiceFields.at("talker")->SetStringSelection("GN");
+  ASSERT_TRUE(dialog->saveTo(path));
+  dialog->Destroy();
+
+  auto* other = new SimulationSettingsDialog(window, Scenario{});
+  ASSERT_TRUE(other->loadFrom(path));
+  EXPECT_EQ(other->choiceFields.at("talker")->GetStringSelection(), "GN");
+  Scenario read;
+  std::string error;
+  ASSERT_TRUE(other->readScenario(read, error)) << error;
+  EXPECT_NEAR(read.speed, 5 * 1852.0 / 3600, 1e-9);
+  other->Destroy();
+  std::filesystem::remove(path);
+}
+
+}  // namespace
