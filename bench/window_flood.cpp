@@ -66,7 +66,8 @@ class CountingView : public CZERIvoView {
   explicit CountingView(const ComPortMap& ports) : CZERIvoView(nullptr, ports, false) {}
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override {
     if (kind != ReceiveTextKind::Echoed) {
-      logBytes += text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+      logBytes +=
+          text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
       lastPost = Clock::now().time_since_epoch().count();
     }
     CZERIvoView::post(panel, std::move(text), kind, highlight);
@@ -98,7 +99,8 @@ void xdotool(const std::vector<std::string>& args) {
 void writeAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, std::min<std::size_t>(4096, bytes.size() - done));
+    const ssize_t n =
+        write(fd, bytes.data() + done, std::min<std::size_t>(4096, bytes.size() - done));
     if (n > 0)
       done += static_cast<std::size_t>(n);
     else
@@ -146,11 +148,17 @@ RunResult runOnce(const std::string& flood, const std::string& prefill) {
   appState.logEnabled = true;
   window->logBytes = 0;
 
+  // Each click is timed from xdotool's exit (the X server has the click by then) to the
+  // window's handler; a click not handled within 20 s counts as lost.
   std::mutex lock;
   std::vector<Clock::time_point> clicked, handled;
+  bool waiting = false;
   window->loopBox->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent& event) {
     const std::lock_guard<std::mutex> guard(lock);
-    handled.push_back(Clock::now());
+    if (waiting) {
+      handled.push_back(Clock::now());
+      waiting = false;
+    }
     event.Skip();
   });
   const wxRect box = window->loopBox->GetScreenRect();
@@ -158,21 +166,27 @@ RunResult runOnce(const std::string& flood, const std::string& prefill) {
   pump([] { return false; }, std::chrono::milliseconds(100));
 
   std::atomic<bool> clicking = true;
+  std::size_t lost = 0;
   std::thread clicker([&] {
     while (clicking) {
       {
         const std::lock_guard<std::mutex> guard(lock);
-        clicked.push_back(Clock::now());
+        waiting = true;
       }
       xdotool({"click", "1"});
-      // The next click only after the last one was handled (or given up on).
-      const auto giveUp = Clock::now() + std::chrono::seconds(20);
-      while (Clock::now() < giveUp) {
-        {
-          const std::lock_guard<std::mutex> guard(lock);
-          if (handled.size() >= clicked.size()) break;
-        }
+      const auto sent = Clock::now();
+      const auto giveUp = sent + std::chrono::seconds(20);
+      bool done = false;
+      while (!done && Clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::lock_guard<std::mutex> guard(lock);
+        done = !waiting;
+        if (done) clicked.push_back(std::min(sent, handled.back()));
+      }
+      if (!done) {
+        const std::lock_guard<std::mutex> guard(lock);
+        waiting = false;
+        ++lost;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -195,13 +209,12 @@ RunResult runOnce(const std::string& flood, const std::string& prefill) {
       },
       std::chrono::seconds(120));
   writer.join();
-  std::fprintf(stderr, "flood shown; posted %zu, clicks %zu/%zu\n", window->logBytes.load(),
-               handled.size(), clicked.size());
+  std::fprintf(stderr, "flood shown; posted %zu bytes, %zu clicks handled, %zu lost\n",
+               window->logBytes.load(), handled.size(), lost);
   const auto last = Clock::time_point(Clock::duration(window->lastPost.load()));
   result.caughtUpMs = caughtUp > last ? ms(caughtUp - last) : 0;
   clicking = false;
   clicker.join();
-  pump([&] { return handled.size() >= clicked.size(); }, std::chrono::seconds(20));
   for (std::size_t i = 0; i < std::min(clicked.size(), handled.size()); ++i)
     result.clicks.push_back(ms(handled[i] - clicked[i]));
 

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "connected_window.h"
 #include "app/receive_panel_ui.h"
-#include "recording_modal_hook.h"
 #include "app/sentence_selection_dialog_ui.h"
+#include "connected_window.h"
+#include "recording_modal_hook.h"
 
 namespace {
 
@@ -185,9 +185,9 @@ TEST_F(MainWindowTest, ConnectToAMissingDeviceShowsARedNotice) {
   window = new CZERIvoView(nullptr, ports, false);
   click(window->connectButton);
   EXPECT_EQ(window->connectButton->GetLabel(), "Connect");
-  EXPECT_EQ(window->receivePanel->rawText->shownBytes(), "Error : File Creation!");
+  EXPECT_EQ(window->receivePanel->rawText->shownBytes(), "Error : File Creation!\n");
   EXPECT_EQ(window->receivePanel->rawText->GetForegroundColour(), *wxRED);
   click(window->connectButton);  // tries afresh
   EXPECT_EQ(window->receivePanel->valuesText->shownBytes(),
-            "Error : File Creation!Error : File Creation!");
+            "Error : File Creation!\nError : File Creation!\n");
 }
