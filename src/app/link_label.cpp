@@ -116,6 +116,8 @@ void LinkLabel::openPage(const wxString& url) {
   if (!pageOpener()(url)) reportPageNotOpened();
 }
 
+wxIMPLEMENT_CLASS(LinkLabel, wxGenericStaticText);
+
 // The event table, entry by entry (kept out of the formatter: it reads as a table).
 // clang-format off
 wxBEGIN_EVENT_TABLE(LinkLabel, wxGenericStaticText)

@@ -31,5 +31,6 @@ class LinkLabel : public wxGenericStaticText {
 
   wxFont savedFont;
 
+  wxDECLARE_CLASS(LinkLabel);
   wxDECLARE_EVENT_TABLE();
 };
