@@ -81,29 +81,10 @@ void CZERIvoView::senderEnded() {
 }
 
 void CZERIvoView::drainPosts() {
-  for (PostedText& posted : posts.takeAll()) {
-    backlogBytes += posted.text.size();
-    backlog.push_back(std::move(posted));
-  }
-  dropOldestBacklog();
-  // A text control lays out what it gets before the next paint, and that costs in proportion
-  // to its size: show a bounded amount per turn so that a flood cannot freeze the window.
-  std::size_t budget = showBudgetBytes;
-  while (!backlog.empty() && budget > 0) {
-    PostedText& front = backlog.front();
-    if (front.text.size() > budget) {
-      PostedText part{front.panel, front.text.substr(0, budget), front.kind, front.highlight};
-      front.text.erase(0, budget);
-      backlogBytes -= budget;
-      showPosted(part);
-      break;
-    }
-    budget -= front.text.size();
-    backlogBytes -= front.text.size();
-    const PostedText posted = std::move(front);
-    backlog.pop_front();
-    showPosted(posted);
-  }
+  // The log file is opened once per turn for everything shown in it.
+  std::string logged;
+  for (const PostedText& posted : posts.takeAll()) showPosted(posted, logged);
+  if (appState.logEnabled && !logged.empty()) appState.appendToLog(logged);
   if (senderStoppedItself.exchange(false)) {
     sendButton->SetLabel(_("Send"));
     sending = false;
@@ -111,36 +92,13 @@ void CZERIvoView::drainPosts() {
 }
 
 bool CZERIvoView::postsPending() {
-  return !backlog.empty() || !posts.empty();
+  return !posts.empty();
 }
 
-void CZERIvoView::showPosted(const PostedText& posted) {
+void CZERIvoView::showPosted(const PostedText& posted, std::string& logged) {
   if (posted.kind == ReceiveTextKind::Echoed && !echoBox->IsChecked()) return;
   ReceivePanel* panel = posted.panel == 1 ? receivePanel2 : receivePanel;
-  panel->appendText(posted.text, posted.kind, posted.highlight);
-}
-
-void CZERIvoView::dropOldestBacklog() {
-  // Texts older than what a view keeps would be trimmed from it anyway: log them, skip showing
-  // them, and start the views afresh so that no line is shown with a gap inside it.
-  const std::size_t keep = ReceiveTextCtrl::maxShownBytes;
-  while (backlogBytes > keep) {
-    PostedText& front = backlog.front();
-    const std::size_t excess = backlogBytes - keep;
-    std::size_t cut = front.text.size();
-    if (cut > excess) {
-      const std::size_t lineEnd = front.text.find('\n', excess - 1);
-      if (lineEnd != std::string::npos) cut = lineEnd + 1;
-    }
-    const bool shown = front.kind != ReceiveTextKind::Echoed || echoBox->IsChecked();
-    if (shown && appState.logEnabled) appState.appendToLog(front.text.substr(0, cut));
-    (front.panel == 1 ? receivePanel2 : receivePanel)->clearViews();
-    backlogBytes -= cut;
-    if (cut == front.text.size())
-      backlog.pop_front();
-    else
-      front.text.erase(0, cut);
-  }
+  panel->showText(posted.text, posted.kind, posted.highlight, logged);
 }
 
 void CZERIvoView::onDrainTimer(wxTimerEvent&) {

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <deque>
 #include <string_view>
 
 #include "app/post_queue.h"
@@ -37,13 +36,11 @@ class CZERIvoView : public wxDialog, public PostTarget {
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;
   void senderEnded() override;
 
-  // Shows what has been posted, in order (the timer calls it every few tens of milliseconds).
-  // Each call shows at most showBudgetBytes; the rest waits for the next call.
+  // Shows and logs what has been posted, in order (the timer calls it every few tens of
+  // milliseconds). The views take any amount cheaply, so each call shows everything.
   void drainPosts();
   // True while posted texts wait to be shown.
   bool postsPending();
-
-  static constexpr std::size_t showBudgetBytes = 16 * 1024;
 
   void showPortNotice(std::string_view text);
 
@@ -132,14 +129,10 @@ class CZERIvoView : public wxDialog, public PostTarget {
   bool startSimulatedReceiver();
   void showTextForm();
   void showFileForm();
-  void showPosted(const PostedText& posted);
-  void dropOldestBacklog();
+  void showPosted(const PostedText& posted, std::string& logged);
 
   PostQueue posts;
   std::atomic<bool> senderStoppedItself{false};
-  // Taken from the queue, not yet shown (GUI thread only).
-  std::deque<PostedText> backlog;
-  std::size_t backlogBytes = 0;
   // After the queue: it is ended (every worker joined) before the queue goes.
   SerialLink link;
   SerialSettings portSettings[4];

@@ -39,7 +39,8 @@ void CZERIvoView::reportPortError(int code) {
   const bool portTried = code == kOpenFailed || code == kGetStateFailed || code == kSetStateFailed;
   const PortRecord* record = link.portRecord();
   if (!portTried || record == nullptr || record->lastError.empty()) return;
-  const std::string line = "\r\n" + record->lastError + "\r\n";
+  // The notice has ended its line already.
+  const std::string line = record->lastError + "\n";
   for (ReceiveTextCtrl* view : {panel->rawText, panel->bothRawText}) view->appendBytes(line);
   if (appState.logEnabled) appState.appendToLog(line);
 }

@@ -107,6 +107,7 @@ void CZERIvoView::createControls(wxWindow* parent) {
   auto* secondContainer = new wxPanel(parent, plainPanelId);
   receivePanel2 = new ReceivePanel(secondContainer, 5014, wxDefaultPosition, wxDefaultSize);
   secondContainer->Disable();
+  receivePanel2->matchOptionColours();
   top->Add(boxOf(secondContainer, wxALIGN_CENTER_HORIZONTAL | wxLEFT, 5), 0,
            wxALIGN_CENTER_VERTICAL | wxALIGN_LEFT, 0);
 

@@ -3,9 +3,9 @@
 
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 
 #include "app/app_state.h"
+#include "app/chosen_path.h"
 #include "app/czerivo_view.h"
 
 void CZERIvoView::onLogCom1(wxCommandEvent&) {
@@ -17,7 +17,7 @@ void CZERIvoView::onLogCom1(wxCommandEvent&) {
   wxFileDialog chooser(this, _("Save path to save Log File"), ".", "LogCOM1.txt", "*.txt",
                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (chooser.ShowModal() == wxID_OK) {
-    appState.logPath = wxFileName(chooser.GetDirectory(), chooser.GetFilename()).GetFullPath();
+    appState.logPath = chosenPath(chooser);
     appState.logEnabled = true;
   } else {
     appState.logEnabled = false;

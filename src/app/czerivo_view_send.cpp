@@ -5,11 +5,11 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "app/app_state.h"
+#include "app/chosen_path.h"
 #include "app/czerivo_view.h"
 #include "app/wx_bytes.h"
 #include "transmit/send_preparation.h"
@@ -90,6 +90,5 @@ void CZERIvoView::onSend(wxCommandEvent&) {
 void CZERIvoView::onBrowseSendFile(wxCommandEvent&) {
   wxFileDialog chooser(this, _("Choose the file to send"), ".", wxEmptyString, "*.txt", 0);
   if (chooser.ShowModal() != wxID_OK) return;
-  // Built from folder and name: GetPath() comes back empty under the toolkit's testing hooks.
-  filePathBox->SetValue(wxFileName(chooser.GetDirectory(), chooser.GetFilename()).GetFullPath());
+  filePathBox->SetValue(chosenPath(chooser));
 }

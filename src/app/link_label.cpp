@@ -1,7 +1,9 @@
 #include "app/link_label.h"
 
 #include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/msgdlg.h>
+#include <wx/process.h>
 #include <wx/splash.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -16,11 +18,40 @@ LinkLabel::PageOpener& pageOpener() {
   return opener;
 }
 
+void reportPageNotOpened() {
+  wxMessageBox("Could not open page!", "Error", wxOK);
+}
+
+// xdg-open returns once it has handed the page over; its exit status says whether it could.
+class OpenerProcess : public wxProcess {
+ public:
+  void OnTerminate(int, int status) override {
+    if (status != 0) reportPageNotOpened();
+    delete this;
+  }
+};
+
+void runDesktopOpener(const wxString& url) {
+  wxPathList path;
+  path.AddEnvList("PATH");
+  if (path.FindAbsoluteValidPath("xdg-open").empty()) {
+    reportPageNotOpened();
+    return;
+  }
+  auto* process = new OpenerProcess;
+  const wxScopedCharBuffer target = url.utf8_str();
+  const char* const command[] = {"xdg-open", target.data(), nullptr};
+  if (wxExecute(command, wxEXEC_ASYNC, process) == 0) {
+    delete process;
+    reportPageNotOpened();
+  }
+}
+
 }  // namespace
 
 LinkLabel::LinkLabel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                      const wxString& label)
-    : wxStaticText(parent, id, label, pos, size, 0) {}
+    : wxGenericStaticText(parent, id, label, pos, size, 0) {}
 
 void LinkLabel::onMouseEnter(wxMouseEvent&) {
   const wxFont underlined(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, true);
@@ -78,13 +109,18 @@ void LinkLabel::setPageOpener(PageOpener opener) {
 }
 
 void LinkLabel::openPage(const wxString& url) {
-  const bool opened = pageOpener() ? pageOpener()(url) : wxLaunchDefaultBrowser(url);
-  if (!opened) wxMessageBox("Could not open page!", "Error", wxOK);
+  if (!pageOpener()) {
+    runDesktopOpener(url);
+    return;
+  }
+  if (!pageOpener()(url)) reportPageNotOpened();
 }
+
+wxIMPLEMENT_CLASS(LinkLabel, wxGenericStaticText);
 
 // The event table, entry by entry (kept out of the formatter: it reads as a table).
 // clang-format off
-wxBEGIN_EVENT_TABLE(LinkLabel, wxStaticText)
+wxBEGIN_EVENT_TABLE(LinkLabel, wxGenericStaticText)
   EVT_ENTER_WINDOW(LinkLabel::onMouseEnter)
   EVT_LEAVE_WINDOW(LinkLabel::onMouseLeave)
   EVT_MOUSE_EVENTS(LinkLabel::onMouseEvent)

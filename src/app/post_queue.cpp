@@ -3,8 +3,6 @@
 #include <utility>
 
 void PostQueue::push(int panel, std::string text, ReceiveTextKind kind, bool highlight) {
-  // Each text ends at its first zero byte; cut it here so that joining keeps what follows.
-  if (const std::size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
   if (text.empty()) return;
   const std::lock_guard<std::mutex> guard(lock);
   if (!posted.empty()) {

@@ -71,6 +71,30 @@ ReceivePanel::ReceivePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 }
 
 void ReceivePanel::appendText(std::string_view text, ReceiveTextKind kind, bool highlight) {
+  std::string logged;
+  showText(text, kind, highlight, logged);
+  if (appState.logEnabled) appState.appendToLog(logged);
+}
+
+void ReceivePanel::showText(std::string_view text, ReceiveTextKind kind, bool highlight,
+                            std::string& logged) {
+  if (text.empty()) return;
+  if (kind != ReceiveTextKind::Notice) {
+    showFramed(text, kind, highlight);
+    logged += text;
+    return;
+  }
+  // A notice neither runs on after earlier data nor lets the next data run on after it.
+  std::string notice;
+  if (!atLineStart) notice += '\n';
+  notice += text;
+  if (notice.back() != '\n') notice += '\n';
+  showFramed(notice, kind, highlight);
+  logged += notice;
+}
+
+void ReceivePanel::showFramed(std::string_view text, ReceiveTextKind kind, bool highlight) {
+  atLineStart = text.back() == '\n';
   if (highlight) {
     for (ReceiveTextCtrl* view : {rawText, valuesText, bothRawText, bothValuesText}) {
       setColour(view, *wxRED);
@@ -88,7 +112,6 @@ void ReceivePanel::appendText(std::string_view text, ReceiveTextKind kind, bool 
     valuesText->appendBytes(text);
     bothValuesText->appendBytes(text);
   }
-  if (appState.logEnabled) appState.appendToLog(text);
 }
 
 void ReceivePanel::showView(int mode) {
@@ -112,8 +135,15 @@ void ReceivePanel::showView(int mode) {
   option->SetValue(true);
 }
 
+void ReceivePanel::matchOptionColours() {
+  const wxColour colour = parent->IsEnabled() ? *wxBLUE : wxNullColour;
+  for (wxRadioButton* option : {rawViewOption, valuesViewOption})
+    option->SetForegroundColour(colour);
+}
+
 void ReceivePanel::clearViews() {
   for (ReceiveTextCtrl* view : {rawText, valuesText, bothRawText, bothValuesText}) view->Clear();
+  atLineStart = true;
 }
 
 // The event table, entry by entry (kept out of the formatter: it reads as a table).

@@ -4,6 +4,7 @@
 
 #include <wx/window.h>
 
+#include <string>
 #include <string_view>
 
 #include "app/receive_text_ctrl_ui.h"
@@ -19,8 +20,15 @@ class ReceivePanel : public wxWindow {
   // The controls are built in parent, which gets the panel's sizer.
   ReceivePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
 
+  // Shows the text and appends it to the receive log when logging is on.
   void appendText(std::string_view text, ReceiveTextKind kind, bool highlight);
+  // Shows the text and adds what was shown to logged (the caller logs it). A notice is shown
+  // on lines of its own.
+  void showText(std::string_view text, ReceiveTextKind kind, bool highlight, std::string& logged);
   void showView(int mode);
+  // The blue view options keep their blue only while the panel can be used; disabled, they take
+  // the toolkit's disabled look. Called after the panel's container is enabled or disabled.
+  void matchOptionColours();
   void clearViews();
 
   wxPanel* viewArea;
@@ -37,7 +45,11 @@ class ReceivePanel : public wxWindow {
 
  private:
   void onMouse(wxMouseEvent& event) { swallowMouseEvent(event); }
+  void showFramed(std::string_view text, ReceiveTextKind kind, bool highlight);
+
   wxWindow* parent;
+  // Whether the panel's text ends at a line start (nothing shown, or a line end last).
+  bool atLineStart = true;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -10,8 +10,8 @@
 
 #include "app/app_state.h"
 #include "app/post_queue.h"
-#include "gui_test_support.h"
 #include "app/receive_panel_ui.h"
+#include "gui_test_support.h"
 
 TEST(PostQueue, JoinsConsecutivePostsOfTheSameKindOnly) {
   PostQueue queue;
@@ -26,7 +26,7 @@ TEST(PostQueue, JoinsConsecutivePostsOfTheSameKindOnly) {
   const std::vector<PostedText> taken = queue.takeAll();
   std::vector<std::string> texts;
   for (const PostedText& posted : taken) texts.push_back(posted.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"ab", "c", "d", "e", "fgh"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"ab", "c", "d", "e", std::string("fg\0losth", 9)}));
   EXPECT_TRUE(queue.takeAll().empty());
 }
 
@@ -39,7 +39,7 @@ TEST_F(MainWindowTest, PostsAreShownInOrderOnTheirPanel) {
   ReceivePanel* panel = window->receivePanel;
   EXPECT_EQ(panel->rawText->shownBytes(), "$GPGGA,1*00\r\n");
   EXPECT_EQ(panel->valuesText->shownBytes(), "$GPGGATime: 12:35.19 PM\r\n,1*00\r\n");
-  EXPECT_EQ(window->receivePanel2->rawText->shownBytes(), "second");
+  EXPECT_EQ(window->receivePanel2->rawText->shownBytes(), "second\n");
 }
 
 TEST_F(MainWindowTest, EchoesFollowTheEchoBoxWhenShown) {

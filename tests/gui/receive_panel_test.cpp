@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "gui_test_support.h"
 #include "app/receive_panel_ui.h"
+#include "gui_test_support.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, NoticeTurnsEverythingRedUntilTheNextChunk) {
   ReceivePanel* panel = window->receivePanel;
   panel->appendText("$GPGGA,1*00\r\n", ReceiveTextKind::Received, false);
   window->showPortNotice("Error : File Creation!");
-  EXPECT_EQ(panel->rawText->shownBytes(), "$GPGGA,1*00\r\nError : File Creation!");
+  EXPECT_EQ(panel->rawText->shownBytes(), "$GPGGA,1*00\r\nError : File Creation!\n");
   EXPECT_EQ(panel->rawText->GetForegroundColour(), *wxRED);
   EXPECT_EQ(panel->bothValuesText->GetForegroundColour(), *wxRED);
   EXPECT_EQ(window->receivePanel2->rawText->shownBytes(), "");
@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, NoticeTurnsEverythingRedUntilTheNextChunk) {
 TEST_F(MainWindowTest, NoticeOfSecondPortGoesToSecondPanel) {
   window->portIndex = 1;
   window->showPortNotice("Error : File Creation!");
-  EXPECT_EQ(window->receivePanel2->valuesText->shownBytes(), "Error : File Creation!");
+  EXPECT_EQ(window->receivePanel2->valuesText->shownBytes(), "Error : File Creation!\n");
   EXPECT_EQ(window->receivePanel->valuesText->shownBytes(), "");
 }
 
@@ -112,15 +112,15 @@ TEST_F(MainWindowTest, ClearRecieveEmptiesAllFourViews) {
   EXPECT_EQ(views.raw + views.values + views.bothRaw + views.bothValues, "");
 }
 
-TEST_F(MainWindowTest, TextIsShownAsBytesUpToTheFirstZero) {
+TEST_F(MainWindowTest, EveryByteIsShownAndAZeroByteAsItsPicture) {
   std::string everyByte;
-  for (int byte = 1; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+  for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
   ReceivePanel* panel = window->receivePanel;
   panel->appendText(everyByte, ReceiveTextKind::Received, false);
   EXPECT_EQ(panel->rawText->shownBytes(), everyByte);
   panel->clearViews();
-  panel->appendText(std::string("ab\0cd", 5), ReceiveTextKind::Received, false);
-  EXPECT_EQ(panel->valuesText->shownBytes(), "ab");
+  panel->appendText(std::string("ab\0cd\r\n", 7), ReceiveTextKind::Received, false);
+  EXPECT_EQ(panel->valuesText->shownText(), wxString::FromUTF8("ab\u2400cd\r\n"));
 }
 
 TEST_F(MainWindowTest, ViewsKeepTheirLastMebibyteInWholeLines) {

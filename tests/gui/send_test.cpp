@@ -187,9 +187,9 @@ TEST_F(MainWindowTest, ConnectToAMissingDeviceShowsARedNotice) {
   EXPECT_EQ(window->connectButton->GetLabel(), "Connect");
   // The system's reason follows the message on a line of its own, in the raw view only.
   EXPECT_EQ(window->receivePanel->rawText->shownBytes(),
-            "Error : File Creation!\r\nopen: No such file or directory\r\n");
+            "Error : File Creation!\nopen: No such file or directory\n");
   EXPECT_EQ(window->receivePanel->rawText->GetForegroundColour(), *wxRED);
   click(window->connectButton);  // tries afresh
   EXPECT_EQ(window->receivePanel->valuesText->shownBytes(),
-            "Error : File Creation!Error : File Creation!");
+            "Error : File Creation!\nError : File Creation!\n");
 }
