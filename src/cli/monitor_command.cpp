@@ -36,6 +36,11 @@ void addMonitorCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<MonitorOptions>();
   CLI::App* command =
       app.add_subcommand("monitor", "Print what arrives on a serial port, raw, until Ctrl-C.");
+  command->footer(
+      "Runs until Ctrl-C or SIGTERM. On a virtual port (the default, pty) the far end's path is "
+      "printed first. Nothing is written to a file unless --log names one.\n\nExit status: 0 "
+      "when stopped by Ctrl-C or SIGTERM; 1 when the port cannot be opened; 2 when an argument "
+      "is refused.");
   options->port.addTo(*command);
   command->add_flag("--decode", options->decode,
                     "Also print the description of every decoded sentence");
