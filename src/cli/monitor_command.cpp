@@ -17,17 +17,18 @@ struct MonitorOptions {
 int runMonitor(const MonitorOptions& options) {
   PrintingTarget target;
   target.showDecoded = options.decode;
+  target.endOnReadFailure = true;
   target.logPath = options.log;
   SerialLink link(options.port.comMap(), target);
   SignalStop signals([&] { target.stop(); });
-  if (connectOrReport(link, options.port) != 0) return 1;
+  if (connectOrReport(link, options.port, target) != 0) return 1;
   if (startReceiving(link, 0) != 0) {
-    std::cerr << kThreadFailedMessage << "\n";
+    target.report(kThreadFailedMessage, "");
     return 1;
   }
   target.waitForEnd();
   link.disconnect();
-  return 0;
+  return signals.exitStatus(target.readFailedSeen() ? 1 : 0, target);
 }
 
 }  // namespace
@@ -37,14 +38,16 @@ void addMonitorCommand(CLI::App& app, int& status) {
   CLI::App* command =
       app.add_subcommand("monitor", "Print what arrives on a serial port, raw, until Ctrl-C.");
   command->footer(
-      "Runs until Ctrl-C or SIGTERM. On a virtual port (the default, pty) the far end's path is "
-      "printed first. Nothing is written to a file unless --log names one.\n\nExit status: 0 "
-      "when stopped by Ctrl-C or SIGTERM; 1 when the port cannot be opened; 2 when an argument "
-      "is refused.");
+      "Prints the bytes as they arrive, byte for byte, until Ctrl-C or SIGTERM. On a virtual "
+      "port (the default, pty) the far end's path is printed first. Nothing is written to a file "
+      "unless --log names one.\n\nExit status: 0 when it ends without error; 1 for a port "
+      "error or when the device hangs up or is removed; 128 + N after signal N (130 for "
+      "Ctrl-C); 2 when an argument is refused.");
   options->port.addTo(*command);
   command->add_flag("--decode", options->decode,
                     "Also print the description of every decoded sentence");
   command->add_option("--log", options->log,
-                      "Append what the window's receive log would hold to this file (text mode)");
+                      "Append what the window's receive log would hold to this file (text mode), "
+                      "notices included; default: no log");
   command->callback([options, &status] { status = runMonitor(*options); });
 }
