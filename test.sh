@@ -3,7 +3,8 @@
 #   1. the libFuzzer target for 60 seconds, seeded from the real captures (ASan + UBSan);
 #   2. the wx-free tests under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. the threaded core tests under ThreadSanitizer;
-#   4. everything, GUI tests included, in the normal build under Xvfb (its CTest summary ends the run).
+#   4. the Debian package made from the normal build, checked (lintian, validators, its programs);
+#   5. everything, GUI tests included, in the normal build under Xvfb (its CTest summary ends the run).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -30,7 +31,10 @@ cmake -S . -B build-tsan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_SANI
 cmake --build build-tsan -j"$jobs"
 ctest --test-dir build-tsan --output-on-failure -L core -j"$jobs"
 
-step "normal build, all tests (GUI tests under Xvfb)"
+step "normal build"
 cmake -S . -B build -DEZZ_GUI=ON -DEZZ_TESTS=ON -DEZZ_BENCH=ON -DEZZ_SANITIZE= >/dev/null
 cmake --build build -j"$jobs"
+step "Debian package of the normal build"
+scripts/check-package.sh build "$corpus"
+step "all tests of the normal build (GUI tests under Xvfb)"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure

@@ -6,3 +6,7 @@
 
 wxString helpPageUrl();
 wxString homePageUrl();
+
+// The help page that a program at programPath opens: the first that exists of the copy beside
+// it, the installed copy (in the data folder next to its bin folder), and the source tree's.
+wxString helpPagePathFor(const wxString& programPath);

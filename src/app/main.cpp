@@ -19,7 +19,8 @@ void printUsage() {
       "COM4 stand for devices of this machine:\n\n"
       "%.*s"
       "  --no-splash                       start without the splash picture\n"
-      "  -h, --help                        show this text\n",
+      "  -h, --help                        show this text\n"
+      "  --version                         show the version\n",
       static_cast<int>(kComOptionsHelp.size()), kComOptionsHelp.data());
 }
 
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
   for (auto arg = args.begin(); arg != args.end();) {
     if (*arg == "--help" || *arg == "-h") {
       printUsage();
+      return 0;
+    }
+    if (*arg == "--version") {
+      std::printf("ezerozade %s\n", EZZ_VERSION);
       return 0;
     }
     if (*arg == "--no-splash") {

@@ -1,5 +1,6 @@
 // ezerozade-cli: the simulator's jobs without a window, on the same core as the desktop program.
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "cli/decode_command.h"
 #include "cli/monitor_command.h"
@@ -7,8 +8,21 @@
 #include "cli/simulate_command.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"DEZ Ezerozade on the command line: decode NMEA 0183 text."};
+  CLI::App app{
+      "DEZ Ezerozade on the command line: simulate a GPS receiver on a serial port, monitor and "
+      "log what arrives, and decode NMEA 0183 text.",
+      "ezerozade-cli"};
   app.require_subcommand(1);
+  app.footer(
+      "Run ezerozade-cli SUBCOMMAND --help for its options, their defaults and its exit "
+      "statuses. A refused argument exits with status 2.");
+  app.add_flag_callback(
+      "--version",
+      [] {
+        std::cout << "ezerozade-cli " EZZ_VERSION "\n";
+        throw CLI::Success();
+      },
+      "Print the version and exit");
   int status = 0;
   addDecodeCommand(app, status);
   addSendCommand(app, status);

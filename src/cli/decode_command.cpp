@@ -66,13 +66,14 @@ void decodeStream(std::istream& in, std::ostream& out) {
 
 void addDecodeCommand(CLI::App& app, int& status) {
   CLI::App* command = app.add_subcommand(
-      "decode",
-      "Decode NMEA 0183 sentences, one per line, from the files (or standard input when none is "
-      "given). A line ends at LF, a CR right before it is dropped, and CR LF is added before "
-      "decoding. Prints one JSON object per input line, with the keys ok, error, received, "
-      "mnemonic, talker, talkerName, description and encoded (the sentence written back from "
-      "the decoded values, or null). Bytes 0x80-0xFF are shown as U+0080-U+00FF. Exit status 0 "
-      "when the input was read, 2 when a file cannot be read.");
+      "decode", "Decode NMEA 0183 sentences, one per line, into one JSON object per line.");
+  command->footer(
+      "Reads the files in order, or standard input when none is given. A line ends at LF, a CR "
+      "right before it is dropped, and CR LF is added before decoding. Each JSON object has the "
+      "keys ok, error, received, mnemonic, talker, talkerName, description and encoded (the "
+      "sentence written back from the decoded values, or null). Bytes 0x80-0xFF are shown as "
+      "U+0080-U+00FF.\n\nExit status: 0 when all input was read; 2 when a file cannot be read "
+      "(the other files are still decoded) or an argument is refused.");
   auto files = std::make_shared<std::vector<std::string>>();
   command->add_option("FILE", *files, "Files to decode, in order; standard input when none");
   command->callback([files, &status] {

@@ -136,12 +136,15 @@ int runSend(const SendOptions& options) {
 void addSendCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<SendOptions>();
   CLI::App* command = app.add_subcommand(
-      "send",
-      "Act as a GPS receiver: send NMEA sentences to a serial port, once or in a loop. On a "
-      "virtual port (the default) the far end's path is printed first. Exit status 0; 1 for a "
-      "port or file error, an empty --text or --file, a failed write, a port that takes no byte "
-      "for 5 s, or a loop whose file cannot be opened again; 128 + N after signal N (130 for "
-      "Ctrl-C).");
+      "send", "Act as a GPS receiver: send NMEA sentences to a serial port, once or in a loop.");
+  command->footer(
+      "Without --text or --file the built-in samples are sent (GGA and VTG unless --samples "
+      "names others). Without --loop everything is sent once; with it, passes repeat after "
+      "every --interval until --count passes are done or Ctrl-C. On a virtual port (the "
+      "default, pty) the far end's path is printed first.\n\nExit status: 0 when all was "
+      "sent; 1 for a port or file error, an empty --text or --file, a failed write, a port that "
+      "takes no byte for 5 s, or a loop whose file cannot be opened again; 128 + N after "
+      "signal N (130 for Ctrl-C); 2 when an argument is refused.");
   options->port.addTo(*command);
   auto* samples = command
                       ->add_option("--samples", options->samples,
@@ -155,11 +158,12 @@ void addSendCommand(CLI::App& app, int& status) {
                                    "File to send as read in text mode (a log played back)");
   samples->excludes(text)->excludes(file);
   text->excludes(file);
-  auto* loop = command->add_flag("--loop", options->loop, "Repeat the sending in passes");
+  auto* loop = command->add_flag("--loop", options->loop,
+                                 "Repeat the sending in passes (default: send once)");
   command->add_option("--interval", options->interval, "Pause between passes, ms")
       ->check(CLI::IsMember({100, 500, 1000, 2000, 3000}))
       ->capture_default_str();
-  command->add_option("--count", options->count, "Stop after this many passes")
+  command->add_option("--count", options->count, "Stop after this many passes (default: no limit)")
       ->check(CLI::PositiveNumber)
       ->needs(loop);
   command->add_flag("--echo", options->echo, "Print what is sent");

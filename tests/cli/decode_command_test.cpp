@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "cli/decode_command.h"
+#include "program_run.h"
 
 namespace {
 
@@ -75,25 +74,6 @@ TEST(DecodeCommand, SplitsAtLineFeedsAndDropsOneCarriageReturnBeforeThem) {
     EXPECT_NE(line.find(part), std::string::npos) << line;
   }
   EXPECT_FALSE(std::getline(lines, line));
-}
-
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-
-ProgramRun runProgram(const std::string& arguments) {
-  const std::string command = std::string(EZZ_CLI_PROGRAM) + " " + arguments + " 2>&1";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer;
-  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-    run.output.append(buffer.data(), n);
-  }
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 std::string writeFile(const std::string& name, const std::string& content) {
