@@ -92,8 +92,17 @@ struct FloodedMonitor {
   FloodedMonitor() {
     if (!run.waitForError("virtual port", 5s)) return;
     peer = TestEnd::open(link);
-    if (peer) peer->write(std::string(256 * 1024, 'x'));
-    std::this_thread::sleep_for(300ms);  // the printer is stuck in its output by now
+    if (!peer) return;
+    // Until the line takes no more: the printer is stuck in its output by then.
+    const std::string block(4096, 'x');
+    auto lastTaken = Clock::now();
+    while (Clock::now() - lastTaken < 300ms) {
+      if (::write(peer->fd(), block.data(), block.size()) > 0) {
+        lastTaken = Clock::now();
+      } else {
+        std::this_thread::sleep_for(5ms);
+      }
+    }
   }
 };
 
@@ -149,6 +158,7 @@ TEST(CliMonitor, ZeroBytesReachOutputAndLogExactly) {
 
 TEST(CliMonitor, AVanishedDeviceIsNamedAndEndsIt) {
   TestLine line;
+  fcntl(line.near->fd(), F_SETFD, FD_CLOEXEC);  // only the test holds the other side
   Process program({EZZ_CLI_PROGRAM, "monitor", "--port", line.devicePath});
   line.near->write("$A\r\n");
   std::this_thread::sleep_for(300ms);
@@ -172,6 +182,7 @@ TEST(CliMonitor, AFailedOpenIsLoggedAsTheWindowLogsIt) {
 TEST(CliSend, FailuresAreReportedWithExitStatusOne) {
   // A device that hangs up while a loop runs.
   TestLine line;
+  fcntl(line.near->fd(), F_SETFD, FD_CLOEXEC);  // only the test holds the other side
   Process loop({EZZ_CLI_PROGRAM, "send", "--port", line.devicePath, "--loop", "--interval", "100"});
   ASSERT_FALSE(line.near->read(10, 3s).empty());
   line.near.reset();
