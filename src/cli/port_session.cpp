@@ -82,7 +82,7 @@ SerialSettings PortOptions::settings() const {
 
 void PrintingTarget::post(int, std::string text, ReceiveTextKind kind, bool) {
   std::lock_guard lock(mutex_);
-  const bool toOutput = kind == ReceiveTextKind::Received ||
+  const bool toOutput = (kind == ReceiveTextKind::Received && showReceived) ||
                         (kind == ReceiveTextKind::Decoded && showDecoded) ||
                         (kind == ReceiveTextKind::Echoed && showEchoed);
   std::FILE* stream = kind == ReceiveTextKind::Notice ? stderr : (toOutput ? stdout : nullptr);

@@ -34,6 +34,7 @@ struct PortOptions {
 // every text that the window's receive panel would show is appended to it, as its log does.
 class PrintingTarget : public PostTarget {
  public:
+  bool showReceived = true;
   bool showDecoded = false;
   bool showEchoed = false;
   std::string logPath;

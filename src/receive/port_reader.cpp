@@ -12,6 +12,7 @@
 #include "platform/auto_reset_event.h"
 #include "receive/decode_received.h"
 #include "receive/line_assembler.h"
+#include "receive/receive_tap.h"
 
 namespace {
 
@@ -57,12 +58,12 @@ void runReader(SerialLink& link, PortRecord& port, HandOver& handOver, int panel
   handOver.parsingEvent.set();
 }
 
-void runDecoder(SerialLink& link, HandOver& handOver, int panel) {
+void runDecoder(SerialLink& link, HandOver& handOver, int panel, ReceiveTap* tap) {
   NmeaDecoder decoder;
   LineAssembler lines;
   std::string arrived;
   const auto decodeLine = [&](std::string_view line) {
-    decodeReceived(line, decoder, link.target(), panel);
+    return decodeReceived(line, decoder, link.target(), panel);
   };
   while (true) {
     handOver.parsingEvent.waitFor(kDecoderWake);
@@ -73,7 +74,11 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel) {
       handOver.receiveBuffer.clear();
     }
     handOver.roomLeft.notify_all();
-    lines.feed(arrived, decodeLine);
+    if (tap != nullptr && tap->enabled()) {
+      tap->feed(lines, arrived, decoder, decodeLine);
+    } else {
+      lines.feed(arrived, decodeLine);
+    }
     arrived.clear();
     std::this_thread::sleep_for(kDecodePause);
   }
@@ -81,7 +86,7 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel) {
 
 }  // namespace
 
-int startReceiving(SerialLink& link, int panel) {
+int startReceiving(SerialLink& link, int panel, ReceiveTap* tap) {
   PortRecord* port = link.portRecord();
   if (port == nullptr || !port->handle) return 2;
   auto handOver = std::make_shared<HandOver>();
@@ -92,7 +97,7 @@ int startReceiving(SerialLink& link, int panel) {
     ++failed;
   }
   try {
-    link.startWorker([&link, handOver, panel] { runDecoder(link, *handOver, panel); });
+    link.startWorker([&link, handOver, panel, tap] { runDecoder(link, *handOver, panel, tap); });
   } catch (const std::system_error&) {
     ++failed;
   }
