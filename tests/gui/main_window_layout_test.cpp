@@ -10,8 +10,8 @@
 #include <set>
 
 #include "app/app_state.h"
-#include "gui_test_support.h"
 #include "app/receive_panel_ui.h"
+#include "gui_test_support.h"
 
 namespace {
 

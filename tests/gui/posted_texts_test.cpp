@@ -10,8 +10,8 @@
 
 #include "app/app_state.h"
 #include "app/post_queue.h"
-#include "gui_test_support.h"
 #include "app/receive_panel_ui.h"
+#include "gui_test_support.h"
 
 TEST(PostQueue, JoinsConsecutivePostsOfTheSameKindOnly) {
   PostQueue queue;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "gui_test_support.h"
 #include "app/receive_panel_ui.h"
+#include "gui_test_support.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "connected_window.h"
 #include "app/receive_panel_ui.h"
-#include "recording_modal_hook.h"
 #include "app/sentence_selection_dialog_ui.h"
+#include "connected_window.h"
+#include "recording_modal_hook.h"
 
 namespace {
 
