@@ -1,7 +1,7 @@
 // How responsive the window stays under a flood: the main window with the live view open, its
 // COM1 a virtual port, and 2.5 MB/s of real captures written to the port's far end. A 20 ms
 // timer measures its own lateness (the event loop's latency); prints median, p99 and maximum.
-// Run under Xvfb: xvfb-run -a build/bench/live_view_latency [seconds]
+// Run under Xvfb: xvfb-run -a build/bench/live_view_latency [seconds [--without-live-view]]
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -42,7 +42,8 @@ void flood(int fd, const std::string& bytes, const std::atomic<bool>& stop,
   const auto start = Clock::now();
   std::size_t at = 0;
   while (!stop) {
-    const double due = std::chrono::duration<double>(Clock::now() - start).count() * kBytesPerSecond;
+    const double due =
+        std::chrono::duration<double>(Clock::now() - start).count() * kBytesPerSecond;
     while (!stop && static_cast<double>(written) < due) {
       const std::size_t count = std::min<std::size_t>(bytes.size() - at, 4096);
       const ssize_t n = ::write(fd, bytes.data() + at, count);
@@ -57,6 +58,8 @@ void flood(int fd, const std::string& bytes, const std::atomic<bool>& stop,
     std::this_thread::sleep_for(10ms);
   }
 }
+
+}  // namespace
 
 class LatencyApp : public wxApp {
  public:
@@ -74,7 +77,8 @@ class LatencyApp : public wxApp {
     connect.SetEventObject(window_->connectButton);
     window_->connectButton->GetEventHandler()->ProcessEvent(connect);
     if (!window_->serialLink().connected()) return fail("could not connect COM1");
-    window_->openLiveView();
+    // "--without-live-view" measures the window alone, for comparison.
+    if (!(argc > 2 && argv[2] == "--without-live-view")) window_->openLiveView();
     farEnd_ = ::open(farPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (farEnd_ < 0) return fail("cannot open " + farPath);
     termios settings{};
@@ -127,9 +131,10 @@ class LatencyApp : public wxApp {
                 static_cast<double>(written_) / elapsed / 1e6, elapsed,
                 static_cast<unsigned long long>(counts.totalLines),
                 static_cast<double>(counts.totalBytes) / 1e6);
-    std::printf("event loop latency over %zu ticks of %lld ms: median %.1f ms, p99 %.1f ms, max %.1f ms\n",
-                lateness_.size(), static_cast<long long>(kTick.count()), at(0.5), at(0.99),
-                lateness_.back());
+    std::printf(
+        "event loop latency over %zu ticks of %lld ms: median %.1f ms, p99 %.1f ms, max %.1f ms\n",
+        lateness_.size(), static_cast<long long>(kTick.count()), at(0.5), at(0.99),
+        lateness_.back());
   }
 
   int seconds_ = 15;
@@ -146,8 +151,6 @@ class LatencyApp : public wxApp {
   std::vector<double> lateness_;
   int result_ = 0;
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(LatencyApp);
 

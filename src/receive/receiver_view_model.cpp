@@ -1,6 +1,8 @@
 #include "receive/receiver_view_model.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "nmea/checksum_verdict.h"
 #include "nmea/field_list.h"
@@ -76,6 +78,12 @@ std::string satelliteSystemOf(std::string_view talker, int id) {
 ReceiverViewModel::ReceiverViewModel(Now now) : now_(std::move(now)) {}
 
 void ReceiverViewModel::take(std::string_view sentence) {
+  // Most of a flood is of other types: leave them before anything is copied.
+  static constexpr std::string_view kTypes[] = {"GSV", "GSA", "GGA", "RMC", "GLL", "VTG", "ZDA"};
+  if (sentence.size() < 6 ||
+      std::find(std::begin(kTypes), std::end(kTypes), sentence.substr(3, 3)) == std::end(kTypes)) {
+    return;
+  }
   const auto address = talkerAndTypeOf(sentence);
   if (!address || checksumVerdictOf(sentence) == ChecksumVerdict::Invalid) return;
   const auto& [talker, type] = *address;
