@@ -77,14 +77,15 @@ int runMonitor(const MonitorOptions& options) {
   PrintingTarget target;
   target.showReceived = !liveTable;
   target.showDecoded = options.decode && !liveTable;
+  target.endOnReadFailure = true;
   target.logPath = options.log;
   SentenceStatistics statistics;
   ReceiveTap tap(&statistics, nullptr);
   SerialLink link(options.port.comMap(), target);
   SignalStop signals([&] { target.stop(); });
-  if (connectOrReport(link, options.port) != 0) return 1;
-  if (startReceiving(link, 0, counting ? &tap : nullptr) != 0) {
-    std::cerr << kThreadFailedMessage << "\n";
+  if (connectOrReport(link, options.port, target) != 0) return 1;
+  if (startReceiving(link, 0, true, counting ? &tap : nullptr) != 0) {
+    target.report(kThreadFailedMessage, "");
     return 1;
   }
   {
@@ -95,8 +96,9 @@ int runMonitor(const MonitorOptions& options) {
   }
   if (options.stats)
     std::cout << (liveTable ? "" : "\n") << statisticsTable(statistics.snapshot(), true);
-  if (!options.statsJson.empty() && !writeStatisticsJson(options.statsJson, statistics)) return 1;
-  return 0;
+  const bool written =
+      options.statsJson.empty() || writeStatisticsJson(options.statsJson, statistics);
+  return signals.exitStatus(target.readFailedSeen() || !written ? 1 : 0, target);
 }
 
 }  // namespace
@@ -105,15 +107,15 @@ void addMonitorCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<MonitorOptions>();
   CLI::App* command = app.add_subcommand(
       "monitor",
-      "Print what arrives on a serial port, raw, until Ctrl-C (SIGINT) or SIGTERM. Exit status "
-      "0 after a clean stop, 1 when the port cannot be opened, the receiving threads cannot be "
-      "started or the statistics file cannot be written, 2 for a refused argument.");
+      "Print what arrives on a serial port, raw and byte for byte, until Ctrl-C. Exit status 0; "
+      "1 for a port error, when the device hangs up or is removed, or when the statistics file "
+      "cannot be written; 128 + N after signal N (130 for Ctrl-C).");
   options->port.addTo(*command);
   command->add_flag("--decode", options->decode,
                     "Also print the description of every decoded sentence; default: off");
   command->add_option("--log", options->log,
-                      "Append what the window's receive log would hold to this file (text "
-                      "mode); default: no log");
+                      "Append what the window's receive log would hold to this file (text mode), "
+                      "notices included; default: no log");
   command->add_flag("--stats", options->stats,
                     "Count sentences per talker and type; on a terminal show only the table, "
                     "redrawn in place once a second, else print it once at the end; default: "

@@ -24,6 +24,10 @@ class LineAssembler {
   // The end of the input: calls onLine with the unfinished line, if any, as if it had ended.
   void finish(const std::function<void(std::string_view)>& onLine);
 
+  // Hands the unfinished line's start to onPiece when a later "$" shows that it is complete (a
+  // sentence sent without its line end), and keeps only the rest from that "$" on.
+  void releaseFinishedPieces(const std::function<void(std::string_view)>& onPiece);
+
   std::size_t pendingSize() const { return pending_.size(); }
 
  private:

@@ -32,6 +32,10 @@ void ReceiveTap::feed(LineAssembler& lines, std::string_view chunk, const NmeaDe
       [&](std::size_t bytes, bool endsLine) {
         if (statistics_ != nullptr) statistics_->countLineEnd(bytes, endsLine);
       });
+  // The start of a line that a later "$" shows complete: its sentences count now, the line
+  // when it ends.
+  lines.releaseFinishedPieces(
+      [&](std::string_view start) { takeSentences(start, decodeLine(start), decoder); });
   if (statistics_ != nullptr) statistics_->setPending(lines.pendingSize());
 }
 
@@ -43,6 +47,10 @@ void ReceiveTap::finish(LineAssembler& lines, const NmeaDecoder& decoder,
 
 void ReceiveTap::takeLine(std::string_view line, bool decoded, const NmeaDecoder& decoder) {
   if (statistics_ != nullptr) statistics_->countLine(line);
+  takeSentences(line, decoded, decoder);
+}
+
+void ReceiveTap::takeSentences(std::string_view line, bool decoded, const NmeaDecoder& decoder) {
   const std::size_t firstDollar = line.find('$');
   if (firstDollar == std::string_view::npos) {
     if (!line.empty() && line.front() == '!' && statistics_ != nullptr) {
@@ -51,8 +59,8 @@ void ReceiveTap::takeLine(std::string_view line, bool decoded, const NmeaDecoder
     return;
   }
   forEachSentencePiece(line, [&](std::string_view piece) {
-    // The caller's decode took the line from its first "$" on: its verdict is this piece's
-    // when nothing follows the piece. Any other piece is decoded here.
+    // The caller's decode leaves the verdict of the line's last piece in decoder: it is this
+    // piece's when the line holds no other. Any other piece is decoded here.
     if (piece.data() == line.data() + firstDollar && piece.size() == line.size() - firstDollar) {
       takeSentence(piece, decoded, decoder);
     } else {

@@ -15,7 +15,7 @@ class SentenceStatistics;
 
 class ReceiveTap {
  public:
-  // A line's decode by its caller: true when decoder decoded the line from its first "$".
+  // A line's decode by its caller, which leaves its last sentence's result in decoder.
   using DecodeLine = std::function<bool(std::string_view line)>;
 
   // Either may be null; they must outlive every feed.
@@ -25,8 +25,8 @@ class ReceiveTap {
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool enabled() const { return enabled_; }
 
-  // Cuts chunk into lines with lines, decodes each with decodeLine, which leaves its result in
-  // decoder, and counts the line, its sentences and its line end.
+  // Cuts chunk into lines (and finished pieces of the unfinished one) as the decode thread does,
+  // decodes each with decodeLine, and counts the line, its sentences and its line end.
   void feed(LineAssembler& lines, std::string_view chunk, const NmeaDecoder& decoder,
             const DecodeLine& decodeLine);
   // The end of the input: the unfinished line is counted as a line without a line end.
@@ -34,6 +34,7 @@ class ReceiveTap {
 
  private:
   void takeLine(std::string_view line, bool decoded, const NmeaDecoder& decoder);
+  void takeSentences(std::string_view line, bool decoded, const NmeaDecoder& decoder);
   void takeSentence(std::string_view sentence, bool decoded, const NmeaDecoder& decoder);
 
   SentenceStatistics* statistics_;
