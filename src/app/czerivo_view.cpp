@@ -1,5 +1,7 @@
 #include "app/czerivo_view.h"
 
+#include "app/live_view_frame.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/imaggif.h>
@@ -64,12 +66,15 @@ CZERIvoView::CZERIvoView(wxWindow* parent, const ComPortMap& ports, bool withSpl
   // The panels took their own sizes after the window was first fitted: fit it again.
   GetSizer()->SetSizeHints(this);
 
+  liveTap.setEnabled(false);
   Bind(wxEVT_TIMER, &CZERIvoView::onDrainTimer, this, drainTimer.GetId());
   drainTimer.Start(drainIntervalMs);
 }
 
 CZERIvoView::~CZERIvoView() {
   drainTimer.Stop();
+  // Before the models it draws go.
+  delete liveView_;
 }
 
 void CZERIvoView::post(int panel, std::string text, ReceiveTextKind kind, bool highlight) {
@@ -83,7 +88,10 @@ void CZERIvoView::senderEnded() {
 void CZERIvoView::drainPosts() {
   // The log file is opened once per turn for everything shown in it.
   std::string logged;
-  for (const PostedText& posted : posts.takeAll()) showPosted(posted, logged);
+  for (const PostedText& posted : posts.takeAll()) {
+    if (posted.kind == ReceiveTextKind::Echoed) feedLiveViewEcho(posted.text);
+    showPosted(posted, logged);
+  }
   if (appState.logEnabled && !logged.empty()) appState.appendToLog(logged);
   if (senderStoppedItself.exchange(false)) {
     sendButton->SetLabel(_("Send"));

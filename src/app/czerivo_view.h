@@ -10,6 +10,11 @@
 #include <string_view>
 
 #include "app/post_queue.h"
+#include "nmea/nmea_decoder.h"
+#include "receive/line_assembler.h"
+#include "receive/receive_tap.h"
+#include "receive/receiver_view_model.h"
+#include "receive/sentence_statistics.h"
 #include "serial/port_name.h"
 #include "serial/post_target.h"
 #include "serial/serial_link.h"
@@ -23,6 +28,7 @@ class wxPanel;
 class wxRadioButton;
 class wxTextCtrl;
 class ReceivePanel;
+class LiveViewFrame;
 
 class CZERIvoView : public wxDialog, public PostTarget {
  public:
@@ -51,6 +57,13 @@ class CZERIvoView : public wxDialog, public PostTarget {
 
   // The serial link: port, flags and worker threads.
   SerialLink& serialLink() { return link; }
+
+  // Opens the live view (or raises it when open). It is fed while it is open.
+  void openLiveView();
+  // The open live view, or null.
+  LiveViewFrame* liveView() const { return liveView_; }
+  const ReceiverViewModel& liveReceiverModel() const { return liveModel; }
+  const SentenceStatistics& liveStatistics() const { return liveCounts; }
 
   // Controls; the window tree owns them.
   wxPanel* headerPanel = nullptr;
@@ -131,7 +144,19 @@ class CZERIvoView : public wxDialog, public PostTarget {
   void showFileForm();
   void showPosted(const PostedText& posted, std::string& logged);
 
+  void feedLiveViewEcho(std::string_view text);
+
   PostQueue posts;
+  // What the live view shows: fed by the decode thread through liveTap (received bytes) and on
+  // this thread through echoTap (sent text, when Echo is ticked); before the link, which joins
+  // the decode thread when it goes.
+  ReceiverViewModel liveModel;
+  SentenceStatistics liveCounts;
+  ReceiveTap liveTap{&liveCounts, &liveModel};
+  ReceiveTap echoTap{nullptr, &liveModel};
+  LineAssembler echoLines;
+  NmeaDecoder echoDecoder;
+  LiveViewFrame* liveView_ = nullptr;
   std::atomic<bool> senderStoppedItself{false};
   // After the queue: it is ended (every worker joined) before the queue goes.
   SerialLink link;

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int plainTextId = 2001;
+constexpr int liveViewLinkId = 5014;
 constexpr int textBoxId = 2002;
 constexpr int plainPanelId = 2003;
 constexpr int separatorId = 2004;
@@ -144,18 +145,26 @@ void CZERIvoView::createHeader(wxPanel* parent) {
   title->SetFont(makeTitleFont(wxFONTWEIGHT_NORMAL));
   auto* about = new LinkLabel(parent, 5012, wxDefaultPosition, wxDefaultSize, _("About"));
   auto* help = new LinkLabel(parent, 5011, wxDefaultPosition, wxDefaultSize, _("Help"));
+  auto* liveViewLink =
+      new LinkLabel(parent, liveViewLinkId, wxDefaultPosition, wxDefaultSize, _("Live View"));
+  liveViewLink->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+    event.Skip();
+    openLiveView();
+  });
   auto* poweredBy = new wxStaticText(parent, plainTextId, _("Powered by "));
   poweredBy->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_NORMAL));
   auto* maker = new LinkLabel(parent, 5013, wxDefaultPosition, wxDefaultSize, _("Halvesta"));
   for (wxWindow* text : {static_cast<wxWindow*>(about), static_cast<wxWindow*>(help),
-                         static_cast<wxWindow*>(poweredBy), static_cast<wxWindow*>(maker)})
+                         static_cast<wxWindow*>(liveViewLink), static_cast<wxWindow*>(poweredBy),
+                         static_cast<wxWindow*>(maker)})
     text->SetForegroundColour(accent);
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(boxOf(logo, wxALIGN_CENTER_HORIZONTAL | wxALL, 5), 0, wxALIGN_CENTER, 0);
   row->Add(boxOf(title, wxALIGN_BOTTOM, 1), 0, wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL, 0);
   for (wxWindow* text : {static_cast<wxWindow*>(about), static_cast<wxWindow*>(help),
-                         static_cast<wxWindow*>(poweredBy), static_cast<wxWindow*>(maker)})
+                         static_cast<wxWindow*>(liveViewLink), static_cast<wxWindow*>(poweredBy),
+                         static_cast<wxWindow*>(maker)})
     row->Add(boxOf(text, wxALIGN_CENTER | wxALL, 5), 0, wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL,
              0);
   auto* top = new wxBoxSizer(wxVERTICAL);

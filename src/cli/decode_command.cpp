@@ -11,28 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/latin1_text.h"
+#include "cli/statistics_output.h"
+#include "cli/stream_statistics.h"
 #include "nmea/nmea_decoder.h"
-
-namespace {
-
-// Each byte becomes the code point of the same number, so that bytes 0x80-0xFF survive as
-// U+0080-U+00FF and the output is always valid UTF-8.
-std::string latin1ToUtf8(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      text.push_back(c);
-    } else {
-      text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-      text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-    }
-  }
-  return text;
-}
-
-}  // namespace
 
 std::string decodeLineAsJson(std::string_view line) {
   std::string text(line);
@@ -75,10 +57,22 @@ void addDecodeCommand(CLI::App& app, int& status) {
       "U+0080-U+00FF.\n\nExit status: 0 when all input was read; 2 when a file cannot be read "
       "(the other files are still decoded) or an argument is refused.");
   auto files = std::make_shared<std::vector<std::string>>();
+  auto summary = std::make_shared<bool>(false);
   command->add_option("FILE", *files, "Files to decode, in order; standard input when none");
-  command->callback([files, &status] {
+  command->add_flag("--summary", *summary,
+                    "Instead of the JSON objects, print a table of counts per talker and "
+                    "sentence type for each input (lines cut as the receive path cuts them, at "
+                    "CR or LF and at every \"$\"); default: off");
+  command->callback([files, summary, &status] {
+    const auto decodeInput = [&](std::istream& in) {
+      if (*summary) {
+        std::cout << statisticsTable(statisticsOfStream(in), false);
+      } else {
+        decodeStream(in, std::cout);
+      }
+    };
     if (files->empty()) {
-      decodeStream(std::cin, std::cout);
+      decodeInput(std::cin);
       return;
     }
     for (const std::string& path : *files) {
@@ -92,7 +86,8 @@ void addDecodeCommand(CLI::App& app, int& status) {
         status = 2;
         continue;
       }
-      decodeStream(in, std::cout);
+      if (*summary && files->size() > 1) std::cout << "==> " << path << " <==\n";
+      decodeInput(in);
       if (in.bad()) {
         std::cerr << "ezerozade-cli decode: error while reading " << path << '\n';
         status = 2;

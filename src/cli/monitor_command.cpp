@@ -1,9 +1,20 @@
 #include "cli/monitor_command.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "cli/port_session.h"
+#include "cli/statistics_output.h"
 #include "receive/port_reader.h"
+#include "receive/receive_tap.h"
 #include "transmit/send_preparation.h"
 
 namespace {
@@ -12,23 +23,82 @@ struct MonitorOptions {
   PortOptions port;
   bool decode = false;
   std::string log;
+  bool stats = false;
+  std::string statsJson;
 };
 
+// Redraws the statistics table in place once a second until stopped.
+class LiveTable {
+ public:
+  explicit LiveTable(const SentenceStatistics& statistics)
+      : statistics_(statistics), thread_([this] { run(); }) {}
+  ~LiveTable() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    std::size_t shownLines = 0;
+    do {
+      const std::string table = statisticsTable(statistics_.snapshot(), true);
+      // Back to the first line of the last table, and clear from there down.
+      if (shownLines > 0) std::cout << "\x1b[" << shownLines << "F";
+      std::cout << "\x1b[J" << table << std::flush;
+      shownLines = static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n'));
+    } while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopped_; }));
+  }
+
+  const SentenceStatistics& statistics_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopped_ = false;
+  std::thread thread_;
+};
+
+bool writeStatisticsJson(const std::string& path, const SentenceStatistics& statistics) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << statisticsJson(statistics.snapshot()) << '\n';
+  out.close();
+  if (out) return true;
+  std::cerr << "ezerozade-cli monitor: cannot write " << path << ": " << std::strerror(errno)
+            << '\n';
+  return false;
+}
+
 int runMonitor(const MonitorOptions& options) {
+  const bool counting = options.stats || !options.statsJson.empty();
+  const bool liveTable = options.stats && isatty(STDOUT_FILENO) == 1;
   PrintingTarget target;
-  target.showDecoded = options.decode;
+  target.showReceived = !liveTable;
+  target.showDecoded = options.decode && !liveTable;
   target.endOnReadFailure = true;
   target.logPath = options.log;
+  SentenceStatistics statistics;
+  ReceiveTap tap(&statistics, nullptr);
   SerialLink link(options.port.comMap(), target);
   SignalStop signals([&] { target.stop(); });
   if (connectOrReport(link, options.port, target) != 0) return 1;
-  if (startReceiving(link, 0) != 0) {
+  if (startReceiving(link, 0, true, counting ? &tap : nullptr) != 0) {
     target.report(kThreadFailedMessage, "");
     return 1;
   }
-  target.waitForEnd();
-  link.disconnect();
-  return signals.exitStatus(target.readFailedSeen() ? 1 : 0, target);
+  {
+    std::unique_ptr<LiveTable> table;
+    if (liveTable) table = std::make_unique<LiveTable>(statistics);
+    target.waitForEnd();
+    link.disconnect();
+  }
+  if (options.stats)
+    std::cout << (liveTable ? "" : "\n") << statisticsTable(statistics.snapshot(), true);
+  const bool written =
+      options.statsJson.empty() || writeStatisticsJson(options.statsJson, statistics);
+  return signals.exitStatus(target.readFailedSeen() || !written ? 1 : 0, target);
 }
 
 }  // namespace
@@ -41,13 +111,21 @@ void addMonitorCommand(CLI::App& app, int& status) {
       "Prints the bytes as they arrive, byte for byte, until Ctrl-C or SIGTERM. On a virtual "
       "port (the default, pty) the far end's path is printed first. Nothing is written to a file "
       "unless --log names one.\n\nExit status: 0 when it ends without error; 1 for a port "
-      "error or when the device hangs up or is removed; 128 + N after signal N (130 for "
+      "error, when the device hangs up or is removed, or when the statistics file cannot be "
+      "written; 128 + N after signal N (130 for "
       "Ctrl-C); 2 when an argument is refused.");
   options->port.addTo(*command);
   command->add_flag("--decode", options->decode,
-                    "Also print the description of every decoded sentence");
+                    "Also print the description of every decoded sentence; default: off");
   command->add_option("--log", options->log,
                       "Append what the window's receive log would hold to this file (text mode), "
                       "notices included; default: no log");
+  command->add_flag("--stats", options->stats,
+                    "Count sentences per talker and type; on a terminal show only the table, "
+                    "redrawn in place once a second, else print it once at the end; default: "
+                    "off");
+  command->add_option("--stats-json", options->statsJson,
+                      "At the end (also after SIGINT or SIGTERM) write the statistics as JSON "
+                      "to this file; default: none");
   command->callback([options, &status] { status = runMonitor(*options); });
 }

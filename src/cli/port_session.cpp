@@ -121,7 +121,7 @@ void PrintingTarget::write(int fd, std::string_view text) {
 
 void PrintingTarget::post(int, std::string text, ReceiveTextKind kind, bool) {
   std::lock_guard lock(outputMutex_);
-  const bool toOutput = kind == ReceiveTextKind::Received ||
+  const bool toOutput = (kind == ReceiveTextKind::Received && showReceived) ||
                         (kind == ReceiveTextKind::Decoded && showDecoded) ||
                         (kind == ReceiveTextKind::Echoed && showEchoed);
   if (kind == ReceiveTextKind::Notice) {

@@ -38,6 +38,7 @@ struct PortOptions {
 // dropped.
 class PrintingTarget : public PostTarget {
  public:
+  bool showReceived = true;
   bool showDecoded = false;
   bool showEchoed = false;
   bool endOnReadFailure = false;  // monitor: a vanished device ends the command

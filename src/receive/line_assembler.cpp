@@ -2,6 +2,12 @@
 
 void LineAssembler::feed(std::string_view chunk,
                          const std::function<void(std::string_view)>& onLine) {
+  feed(chunk, onLine, [](std::size_t, bool) {});
+}
+
+void LineAssembler::feed(std::string_view chunk,
+                         const std::function<void(std::string_view)>& onLine,
+                         const std::function<void(std::size_t, bool)>& onLineEnd) {
   while (!chunk.empty()) {
     const std::size_t end = chunk.find_first_of("\r\n");
     const std::string_view part = chunk.substr(0, end);
@@ -14,11 +20,23 @@ void LineAssembler::feed(std::string_view chunk,
       }
     }
     if (end == std::string_view::npos) return;
-    if (!dropping_ && !pending_.empty()) onLine(pending_);
+    const bool continuesRun = part.empty() && pending_.empty() && !dropping_;
+    if (!continuesRun) lastRunEndsGivenLine_ = !dropping_ && !pending_.empty();
+    if (lastRunEndsGivenLine_ && !continuesRun) onLine(pending_);
     pending_.clear();
     dropping_ = false;
-    chunk.remove_prefix(end + 1);
+    std::size_t runEnd = chunk.find_first_not_of("\r\n", end);
+    if (runEnd == std::string_view::npos) runEnd = chunk.size();
+    onLineEnd(runEnd - end, lastRunEndsGivenLine_);
+    chunk.remove_prefix(runEnd);
   }
+}
+
+void LineAssembler::finish(const std::function<void(std::string_view)>& onLine) {
+  if (!dropping_ && !pending_.empty()) onLine(pending_);
+  pending_.clear();
+  dropping_ = false;
+  lastRunEndsGivenLine_ = false;
 }
 
 void LineAssembler::releaseFinishedPieces(const std::function<void(std::string_view)>& onPiece) {

@@ -15,6 +15,15 @@ class LineAssembler {
 
   // Calls onLine with every line completed by chunk, in order, without its line end.
   void feed(std::string_view chunk, const std::function<void(std::string_view)>& onLine);
+  // As above, and calls onLineEnd(bytes, endsGivenLine) for every run of CR and LF bytes of
+  // chunk, right after the line it ends. endsGivenLine is true when the run ends (or goes on
+  // ending, across chunks) a line given to onLine, false after a dropped line or at the start.
+  void feed(std::string_view chunk, const std::function<void(std::string_view)>& onLine,
+            const std::function<void(std::size_t, bool)>& onLineEnd);
+
+  // The end of the input: calls onLine with the unfinished line, if any, as if it had ended.
+  void finish(const std::function<void(std::string_view)>& onLine);
+
   // Hands the unfinished line's start to onPiece when a later "$" shows that it is complete (a
   // sentence sent without its line end), and keeps only the rest from that "$" on.
   void releaseFinishedPieces(const std::function<void(std::string_view)>& onPiece);
@@ -24,4 +33,5 @@ class LineAssembler {
  private:
   std::string pending_;
   bool dropping_ = false;
+  bool lastRunEndsGivenLine_ = false;
 };

@@ -12,6 +12,7 @@
 #include "platform/auto_reset_event.h"
 #include "receive/decode_received.h"
 #include "receive/line_assembler.h"
+#include "receive/receive_tap.h"
 
 namespace {
 
@@ -63,12 +64,12 @@ void runReader(SerialLink& link, PortRecord& port, HandOver* handOver, int panel
   if (handOver != nullptr) handOver->parsingEvent.set();
 }
 
-void runDecoder(SerialLink& link, HandOver& handOver, int panel) {
+void runDecoder(SerialLink& link, HandOver& handOver, int panel, ReceiveTap* tap) {
   NmeaDecoder decoder;
   LineAssembler lines;
   std::string arrived;
   const auto decodeLine = [&](std::string_view line) {
-    decodeReceived(line, decoder, link.target(), panel);
+    return decodeReceived(line, decoder, link.target(), panel);
   };
   while (true) {
     handOver.parsingEvent.waitFor(kDecoderWake);
@@ -79,8 +80,12 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel) {
       handOver.receiveBuffer.clear();
     }
     handOver.roomLeft.notify_all();
-    lines.feed(arrived, decodeLine);
-    lines.releaseFinishedPieces(decodeLine);
+    if (tap != nullptr && tap->enabled()) {
+      tap->feed(lines, arrived, decoder, decodeLine);
+    } else {
+      lines.feed(arrived, decodeLine);
+      lines.releaseFinishedPieces(decodeLine);
+    }
     arrived.clear();
     std::this_thread::sleep_for(kDecodePause);
   }
@@ -88,14 +93,14 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel) {
 
 }  // namespace
 
-int startReceiving(SerialLink& link, int panel, bool decode) {
+int startReceiving(SerialLink& link, int panel, bool decode, ReceiveTap* tap) {
   PortRecord* port = link.portRecord();
   if (port == nullptr || !port->handle) return decode ? 2 : 1;
   auto handOver = decode ? std::make_shared<HandOver>() : nullptr;
   int failed = 0;
   if (decode) {
     try {
-      link.startWorker([&link, handOver, panel] { runDecoder(link, *handOver, panel); });
+      link.startWorker([&link, handOver, panel, tap] { runDecoder(link, *handOver, panel, tap); });
     } catch (const std::system_error&) {
       ++failed;
       handOver.reset();

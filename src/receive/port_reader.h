@@ -5,6 +5,8 @@
 
 #include "serial/serial_link.h"
 
+class ReceiveTap;
+
 inline constexpr int kReadChunk = 128;
 inline constexpr const char* kParsingEventName = "NMEAParsingEvant";
 
@@ -12,4 +14,6 @@ inline constexpr const char* kParsingEventName = "NMEAParsingEvant";
 // link's target for panel. Without decode (or when the decode thread cannot be created) the
 // reader runs alone and hands nothing over. Returns how many of the threads asked for could not
 // be created (show kThreadFailedMessage for each); the link stays up either way.
-int startReceiving(SerialLink& link, int panel, bool decode = true);
+// A tap, when given, is fed by the decode thread while it is enabled; it must outlive the link's
+// threads.
+int startReceiving(SerialLink& link, int panel, bool decode = true, ReceiveTap* tap = nullptr);

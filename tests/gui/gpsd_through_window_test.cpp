@@ -4,8 +4,8 @@
 #include <future>
 
 #include "../e2e/gpsd_peer.h"
-#include "connected_window.h"
 #include "app/sentence_selection_dialog_ui.h"
+#include "connected_window.h"
 
 TEST_F(ConnectedWindowTest, GpsdGetsTheFixFromTheWindow) {
   if (!gpsdAvailable())

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "connected_window.h"
 #include "app/receive_panel_ui.h"
+#include "connected_window.h"
 #include "recording_modal_hook.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <wx/checkbox.h>
 
+#include "app/sentence_selection_dialog_ui.h"
 #include "gui_test_support.h"
 #include "recording_modal_hook.h"
 #include "transmit/sample_sentences.h"
-#include "app/sentence_selection_dialog_ui.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What arrives on the port: raw on the left, raw and described on the right.
 
-#include "connected_window.h"
 #include "app/receive_panel_ui.h"
+#include "connected_window.h"
 
 TEST_F(ConnectedWindowTest, ReceivedSentenceIsShownRawAndDescribed) {
   pumpEvents(std::chrono::milliseconds(100));  // the notice naming the virtual port

@@ -32,4 +32,35 @@ TEST(LineAssembler, DropsALineThatGrowsTooLongWholly) {
   EXPECT_LE(assembler.pendingSize(), LineAssembler::kMaxLine);
 }
 
+// Line ends as (bytes, endsGivenLine), interleaved with the lines they end.
+std::vector<std::string> eventsOf(std::initializer_list<std::string> chunks) {
+  LineAssembler assembler;
+  std::vector<std::string> events;
+  for (const auto& chunk : chunks) {
+    assembler.feed(
+        chunk, [&](std::string_view line) { events.emplace_back(line); },
+        [&](std::size_t bytes, bool endsLine) {
+          events.push_back(std::to_string(bytes) + (endsLine ? "+" : "-"));
+        });
+  }
+  return events;
+}
+
+TEST(LineAssembler, ReportsLineEndsAfterTheirLineAcrossChunks) {
+  EXPECT_EQ(eventsOf({"$A\r\n$B\r", "\n\n$C"}), (Lines{"$A", "2+", "$B", "1+", "2+"}));
+  EXPECT_EQ(eventsOf({"\r\n$A\n"}), (Lines{"2-", "$A", "1+"}));
+  const std::string longPart(LineAssembler::kMaxLine + 1, 'x');
+  EXPECT_EQ(eventsOf({"$A\n", longPart, "\r", "\n"}), (Lines{"$A", "1+", "1-", "1-"}));
+}
+
+TEST(LineAssembler, FinishGivesTheUnfinishedLine) {
+  LineAssembler assembler;
+  Lines lines;
+  const auto keep = [&](std::string_view line) { lines.emplace_back(line); };
+  assembler.feed("$A\n$B", keep);
+  assembler.finish(keep);
+  assembler.finish(keep);
+  EXPECT_EQ(lines, (Lines{"$A", "$B"}));
+}
+
 }  // namespace

@@ -1,0 +1,320 @@
+#include "app/live_view_panels.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/graphics.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "app/wx_bytes.h"
+
+namespace {
+
+constexpr double kTitleHeight = 22.0;
+constexpr double kMargin = 8.0;
+
+wxFont panelFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL) {
+  return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
+}
+
+wxColour withAlpha(const wxColour& colour, unsigned char alpha) {
+  return wxColour(colour.Red(), colour.Green(), colour.Blue(), alpha);
+}
+
+void drawCentredText(wxGraphicsContext& context, const wxString& text, double x, double y) {
+  double width = 0;
+  double height = 0;
+  context.GetTextExtent(text, &width, &height);
+  context.DrawText(text, x - width / 2, y - height / 2);
+}
+
+wxString optionalText(const std::optional<double>& value, const wxString& format) {
+  return value ? wxString::Format(format, *value) : wxString("-");
+}
+
+}  // namespace
+
+wxColour signalColour(int signalToNoise) {
+  if (signalToNoise < 0) return wxColour(128, 128, 128);
+  if (signalToNoise < 20) return wxColour(220, 50, 47);
+  if (signalToNoise < 30) return wxColour(240, 140, 20);
+  if (signalToNoise < 40) return wxColour(220, 200, 30);
+  return wxColour(60, 180, 75);
+}
+
+wxString satelliteLabel(const SatelliteView& satellite) {
+  static const std::pair<const char*, char> kLetters[] = {
+      {"GPS", 'G'},  {"GLONASS", 'R'}, {"Galileo", 'E'}, {"BeiDou", 'C'},
+      {"QZSS", 'J'}, {"NavIC", 'I'},   {"SBAS", 'S'},
+  };
+  for (const auto& [system, letter] : kLetters) {
+    if (satellite.system == system) return wxString::Format("%c%02d", letter, satellite.id);
+  }
+  return wxString::Format("%d", satellite.id);
+}
+
+double scaleBarMetres(double metresAcross) {
+  const double target = std::max(metresAcross / 4, 0.01);
+  const double power = std::pow(10.0, std::floor(std::log10(target)));
+  for (const double step : {5.0, 2.0, 1.0}) {
+    if (step * power <= target) return step * power;
+  }
+  return power;
+}
+
+LiveViewPanel::LiveViewPanel(wxWindow* parent, const wxString& title, const LiveViewData& data)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(260, 220)), data(data), title_(title) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &LiveViewPanel::onPaint, this);
+}
+
+wxColour LiveViewPanel::textColour() const {
+  return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+}
+
+wxColour LiveViewPanel::faintColour() const {
+  return withAlpha(textColour(), 90);
+}
+
+void LiveViewPanel::onPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  render(dc);
+}
+
+void LiveViewPanel::render(wxDC& dc) {
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+  dc.Clear();
+  std::unique_ptr<wxGraphicsContext> context(wxGraphicsContext::CreateFromUnknownDC(dc));
+  if (!context) return;
+  context->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+  const wxSize size = GetClientSize();
+  context->SetFont(panelFont(10, wxFONTWEIGHT_BOLD), textColour());
+  context->DrawText(title_, kMargin, 4);
+  context->SetPen(wxPen(faintColour()));
+  context->StrokeLine(0, kTitleHeight, size.x, kTitleHeight);
+  const wxRect2DDouble area(kMargin, kTitleHeight + kMargin, size.x - 2 * kMargin,
+                            size.y - kTitleHeight - 2 * kMargin);
+  if (!hasData()) {
+    context->SetFont(panelFont(11), withAlpha(textColour(), 160));
+    drawCentredText(*context, _("No data yet"), area.m_x + area.m_width / 2,
+                    area.m_y + area.m_height / 2);
+    return;
+  }
+  context->SetFont(panelFont(8), textColour());
+  draw(*context, area);
+}
+
+SkyPlotPanel::SkyPlotPanel(wxWindow* parent, const LiveViewData& data)
+    : LiveViewPanel(parent, _("Sky"), data) {}
+
+void SkyPlotPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
+  const double labelRoom = 14;
+  const double radius = std::max(std::min(area.m_width, area.m_height) / 2 - labelRoom, 10.0);
+  const double centreX = area.m_x + area.m_width / 2;
+  const double centreY = area.m_y + area.m_height / 2;
+  context.SetPen(wxPen(faintColour()));
+  context.SetBrush(*wxTRANSPARENT_BRUSH);
+  for (const double elevation : {0.0, 30.0, 60.0}) {
+    const double ring = radius * (90 - elevation) / 90;
+    context.DrawEllipse(centreX - ring, centreY - ring, 2 * ring, 2 * ring);
+  }
+  context.StrokeLine(centreX - radius, centreY, centreX + radius, centreY);
+  context.StrokeLine(centreX, centreY - radius, centreX, centreY + radius);
+  drawCentredText(context, "N", centreX, centreY - radius - labelRoom / 2 - 1);
+  drawCentredText(context, "S", centreX, centreY + radius + labelRoom / 2 + 1);
+  drawCentredText(context, "E", centreX + radius + labelRoom / 2 + 1, centreY);
+  drawCentredText(context, "W", centreX - radius - labelRoom / 2 - 1, centreY);
+  const double dot = std::clamp(radius / 10, 6.0, 11.0);
+  for (const SatelliteView& satellite : data.receiver.satellites) {
+    const double elevation = std::clamp(satellite.elevation, 0, 90);
+    const double azimuth = satellite.azimuth * std::numbers::pi / 180;
+    const double distance = radius * (90 - elevation) / 90;
+    const double x = centreX + distance * std::sin(azimuth);
+    const double y = centreY - distance * std::cos(azimuth);
+    const wxColour colour = signalColour(satellite.signalToNoise);
+    context.SetPen(wxPen(colour, 2));
+    context.SetBrush(satellite.used ? wxBrush(colour) : *wxTRANSPARENT_BRUSH);
+    context.DrawEllipse(x - dot, y - dot, 2 * dot, 2 * dot);
+    drawCentredText(context, satelliteLabel(satellite), x, y + dot + 6);
+  }
+}
+
+SignalBarsPanel::SignalBarsPanel(wxWindow* parent, const LiveViewData& data)
+    : LiveViewPanel(parent, _("Signal (dB-Hz)"), data) {}
+
+void SignalBarsPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
+  constexpr double kFullScale = 60.0;
+  const auto& satellites = data.receiver.satellites;
+  const double labelRoom = 14;
+  const double bottom = area.m_y + area.m_height - labelRoom;
+  const double height = std::max(area.m_height - 2 * labelRoom, 10.0);
+  const double slot = area.m_width / static_cast<double>(satellites.size());
+  const double barWidth = std::max(slot * 0.7, 2.0);
+  context.SetPen(wxPen(faintColour()));
+  for (const double level : {20.0, 40.0}) {
+    const double y = bottom - height * level / kFullScale;
+    context.StrokeLine(area.m_x, y, area.m_x + area.m_width, y);
+  }
+  for (std::size_t i = 0; i < satellites.size(); ++i) {
+    const SatelliteView& satellite = satellites[i];
+    const double x = area.m_x + slot * static_cast<double>(i) + (slot - barWidth) / 2;
+    const double value = std::clamp(satellite.signalToNoise, 0, static_cast<int>(kFullScale));
+    const double barHeight = height * value / kFullScale;
+    const wxColour colour = signalColour(satellite.signalToNoise);
+    context.SetPen(wxPen(colour, 1.5));
+    context.SetBrush(satellite.used ? wxBrush(colour) : wxBrush(withAlpha(colour, 60)));
+    context.DrawRectangle(x, bottom - barHeight, barWidth, barHeight);
+    if (slot >= 22) {
+      drawCentredText(context, satelliteLabel(satellite), x + barWidth / 2, bottom + 7);
+      if (satellite.signalToNoise >= 0) {
+        drawCentredText(context, wxString::Format("%d", satellite.signalToNoise), x + barWidth / 2,
+                        bottom - barHeight - 7);
+      }
+    }
+  }
+}
+
+TrackPanel::TrackPanel(wxWindow* parent, const LiveViewData& data)
+    : LiveViewPanel(parent, _("Track"), data) {}
+
+void TrackPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
+  constexpr double kMetresPerDegree = 111320.0;
+  const auto& track = data.receiver.track;
+  const TrackPoint& current = track.back();
+  const double eastScale = kMetresPerDegree * std::cos(current.latitude * std::numbers::pi / 180);
+  const auto east = [&](const TrackPoint& point) {
+    return (point.longitude - current.longitude) * eastScale;
+  };
+  const auto north = [&](const TrackPoint& point) {
+    return (point.latitude - current.latitude) * kMetresPerDegree;
+  };
+  double reach = 5.0;  // metres from the current position to the plane's edge, at least
+  for (const TrackPoint& point : track) {
+    reach = std::max({reach, std::abs(east(point)), std::abs(north(point))});
+  }
+  const double half = std::min(area.m_width, area.m_height - 20) / 2;
+  const double pixelsPerMetre = half / (reach * 1.1);
+  const double centreX = area.m_x + area.m_width / 2;
+  const double centreY = area.m_y + (area.m_height - 20) / 2;
+  context.SetPen(wxPen(faintColour()));
+  context.StrokeLine(centreX - half, centreY, centreX + half, centreY);
+  context.StrokeLine(centreX, centreY - half, centreX, centreY + half);
+  wxGraphicsPath path = context.CreatePath();
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    const double x = centreX + east(track[i]) * pixelsPerMetre;
+    const double y = centreY - north(track[i]) * pixelsPerMetre;
+    if (i == 0) {
+      path.MoveToPoint(x, y);
+    } else {
+      path.AddLineToPoint(x, y);
+    }
+  }
+  const wxColour trackColour(30, 144, 255);
+  context.SetPen(wxPen(trackColour, 2));
+  context.StrokePath(path);
+  context.SetPen(wxPen(textColour(), 2));
+  context.SetBrush(wxBrush(wxColour(220, 50, 47)));
+  context.DrawEllipse(centreX - 5, centreY - 5, 10, 10);
+
+  const double barMetres = scaleBarMetres(2 * half / pixelsPerMetre);
+  const double barPixels = barMetres * pixelsPerMetre;
+  const double barY = area.m_y + area.m_height - 6;
+  context.SetPen(wxPen(textColour(), 2));
+  context.StrokeLine(area.m_x, barY, area.m_x + barPixels, barY);
+  context.StrokeLine(area.m_x, barY - 4, area.m_x, barY);
+  context.StrokeLine(area.m_x + barPixels, barY - 4, area.m_x + barPixels, barY);
+  const wxString barText = barMetres >= 1000 ? wxString::Format("%g km", barMetres / 1000)
+                                             : wxString::Format("%g m", barMetres);
+  context.DrawText(barText, area.m_x + barPixels + 6, barY - 10);
+  context.DrawText(wxString::Format("%u positions", static_cast<unsigned>(track.size())),
+                   area.m_x + area.m_width - 80, barY - 10);
+}
+
+FixSummaryPanel::FixSummaryPanel(wxWindow* parent, const LiveViewData& data)
+    : LiveViewPanel(parent, _("Fix"), data) {}
+
+bool FixSummaryPanel::hasData() const {
+  const FixSummary& fix = data.receiver.fix;
+  return !fix.utc.empty() || fix.position || fix.quality || !fix.mode.empty();
+}
+
+void FixSummaryPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
+  const FixSummary& fix = data.receiver.fix;
+  const auto coordinate = [](double degrees, char positive, char negative) {
+    return wxString::Format(L"%.6f\u00B0 %c", std::abs(degrees), degrees < 0 ? negative : positive);
+  };
+  const std::pair<wxString, wxString> rows[] = {
+      {_("UTC"), fix.utc.empty() ? wxString("-") : bytesToWx(fix.utc)},
+      {_("Date"), fix.date.empty() ? wxString("-") : bytesToWx(fix.date)},
+      {_("Latitude"), fix.position ? coordinate(fix.position->latitude, 'N', 'S') : "-"},
+      {_("Longitude"), fix.position ? coordinate(fix.position->longitude, 'E', 'W') : "-"},
+      {_("Altitude"), optionalText(fix.altitude, "%.1f m")},
+      {_("Speed"), optionalText(fix.speedKnots, "%.1f kn")},
+      {_("Course"), optionalText(fix.courseDegrees, L"%.1f\u00B0")},
+      {_("Quality"), fix.quality ? wxString::Format("%d", *fix.quality) : wxString("-")},
+      {_("Mode"), fix.mode.empty() ? wxString("-") : bytesToWx(fix.mode)},
+      {_("Satellites used"),
+       fix.satellitesUsed ? wxString::Format("%d", *fix.satellitesUsed) : wxString("-")},
+      {_("HDOP / PDOP / VDOP"), optionalText(fix.hdop, "%.1f") + " / " +
+                                    optionalText(fix.pdop, "%.1f") + " / " +
+                                    optionalText(fix.vdop, "%.1f")},
+      {_("Age of fix"),
+       fix.sinceFix
+           ? wxString::Format("%.1f s", std::chrono::duration<double>(*fix.sinceFix).count())
+           : wxString("-")},
+  };
+  context.SetFont(panelFont(9), textColour());
+  const double lineHeight = std::min(18.0, area.m_height / std::size(rows));
+  double y = area.m_y;
+  for (const auto& [label, value] : rows) {
+    context.DrawText(label, area.m_x, y);
+    context.DrawText(value, area.m_x + std::min(150.0, area.m_width / 2), y);
+    y += lineHeight;
+  }
+}
+
+StatisticsPanel::StatisticsPanel(wxWindow* parent, const LiveViewData& data)
+    : LiveViewPanel(parent, _("Sentences"), data) {}
+
+void StatisticsPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
+  static const wxString kHeadings[] = {_("Talker"),  _("Type"),   _("Count"),   _("Rate Hz"),
+                                       _("Bad sum"), _("No sum"), _("Refused"), _("Bytes")};
+  constexpr std::size_t kColumns = std::size(kHeadings);
+  const double columnWidth = area.m_width / kColumns;
+  const double lineHeight = 16;
+  const auto drawRow = [&](const wxString(&cells)[kColumns], double y) {
+    for (std::size_t column = 0; column < kColumns; ++column) {
+      context.DrawText(cells[column], area.m_x + columnWidth * static_cast<double>(column), y);
+    }
+  };
+  context.SetFont(panelFont(9, wxFONTWEIGHT_BOLD), textColour());
+  drawRow(kHeadings, area.m_y);
+  context.SetFont(panelFont(9), textColour());
+  double y = area.m_y + lineHeight + 2;
+  const StatisticsSnapshot& statistics = data.statistics;
+  const double lastRowY = area.m_y + area.m_height - 2 * lineHeight;
+  for (const SentenceRow& row : statistics.rows) {
+    if (y > lastRowY) break;
+    const wxString cells[kColumns] = {
+        bytesToWx(row.talker),
+        bytesToWx(row.type),
+        wxString::Format("%llu", static_cast<unsigned long long>(row.count)),
+        row.rateHz ? wxString::Format("%.2f", *row.rateHz) : wxString("-"),
+        wxString::Format("%llu", static_cast<unsigned long long>(row.checksumInvalid)),
+        wxString::Format("%llu", static_cast<unsigned long long>(row.checksumMissing)),
+        wxString::Format("%llu", static_cast<unsigned long long>(row.refused)),
+        wxString::Format("%llu", static_cast<unsigned long long>(row.bytes)),
+    };
+    drawRow(cells, y);
+    y += lineHeight;
+  }
+  context.SetFont(panelFont(9, wxFONTWEIGHT_BOLD), textColour());
+  context.DrawText(wxString::Format(_("Total: %llu lines, %llu bytes, %llu non-NMEA bytes"),
+                                    static_cast<unsigned long long>(statistics.totalLines),
+                                    static_cast<unsigned long long>(statistics.totalBytes),
+                                    static_cast<unsigned long long>(statistics.nonNmeaBytes)),
+                   area.m_x, area.m_y + area.m_height - lineHeight);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The panels of the live view. Each draws the latest copy of the models (LiveViewData) with a
+// wxGraphicsContext, anti-aliased, in the system's colours so that a dark theme stays readable,
+// and says "No data yet" while its model is empty.
+
+#include <wx/geometry.h>
+#include <wx/window.h>
+
+#include "receive/receiver_view_model.h"
+#include "receive/sentence_statistics.h"
+
+class wxDC;
+class wxGraphicsContext;
+
+// What the panels show, copied from the models at each refresh.
+struct LiveViewData {
+  ReceiverView receiver;
+  StatisticsSnapshot statistics;
+};
+
+class LiveViewPanel : public wxWindow {
+ public:
+  LiveViewPanel(wxWindow* parent, const wxString& title, const LiveViewData& data);
+
+  // False while the panel says "No data yet".
+  virtual bool hasData() const = 0;
+  // Draws the panel as its paint handler does (also into a picture of the window).
+  void render(wxDC& dc);
+
+ protected:
+  virtual void draw(wxGraphicsContext& context, const wxRect2DDouble& area) = 0;
+
+  const LiveViewData& data;
+  wxColour textColour() const;
+  wxColour faintColour() const;  // grid lines and axes
+
+ private:
+  void onPaint(wxPaintEvent& event);
+
+  wxString title_;
+};
+
+// Satellites on a polar chart of azimuth and elevation, north up.
+class SkyPlotPanel : public LiveViewPanel {
+ public:
+  SkyPlotPanel(wxWindow* parent, const LiveViewData& data);
+  bool hasData() const override { return !data.receiver.satellites.empty(); }
+
+ protected:
+  void draw(wxGraphicsContext& context, const wxRect2DDouble& area) override;
+};
+
+// One bar of signal-to-noise ratio per satellite.
+class SignalBarsPanel : public LiveViewPanel {
+ public:
+  SignalBarsPanel(wxWindow* parent, const LiveViewData& data);
+  bool hasData() const override { return !data.receiver.satellites.empty(); }
+
+ protected:
+  void draw(wxGraphicsContext& context, const wxRect2DDouble& area) override;
+};
+
+// The last positions on a local east/north plane around the current one, with a scale bar.
+class TrackPanel : public LiveViewPanel {
+ public:
+  TrackPanel(wxWindow* parent, const LiveViewData& data);
+  bool hasData() const override { return !data.receiver.track.empty(); }
+
+ protected:
+  void draw(wxGraphicsContext& context, const wxRect2DDouble& area) override;
+};
+
+class FixSummaryPanel : public LiveViewPanel {
+ public:
+  FixSummaryPanel(wxWindow* parent, const LiveViewData& data);
+  bool hasData() const override;
+
+ protected:
+  void draw(wxGraphicsContext& context, const wxRect2DDouble& area) override;
+};
+
+class StatisticsPanel : public LiveViewPanel {
+ public:
+  StatisticsPanel(wxWindow* parent, const LiveViewData& data);
+  bool hasData() const override { return data.statistics.totalLines > 0; }
+
+ protected:
+  void draw(wxGraphicsContext& context, const wxRect2DDouble& area) override;
+};
+
+// The colour of a signal-to-noise ratio: red when weak, through orange and yellow, to green.
+wxColour signalColour(int signalToNoise);
+// "G12", "R05", "E11": the system's RINEX letter before the number.
+wxString satelliteLabel(const SatelliteView& satellite);
+// The length of the scale bar for a plane metresAcross wide: 1, 2 or 5 times a power of ten,
+// about a quarter of the width.
+double scaleBarMetres(double metresAcross);

@@ -1,0 +1,24 @@
+#include "cli/stream_statistics.h"
+
+#include <istream>
+
+#include "nmea/nmea_decoder.h"
+#include "receive/line_assembler.h"
+#include "receive/receive_tap.h"
+
+StatisticsSnapshot statisticsOfStream(std::istream& in) {
+  SentenceStatistics statistics(SentenceStatistics::Clock::now, false);
+  ReceiveTap tap(&statistics, nullptr);
+  LineAssembler lines;
+  NmeaDecoder decoder;
+  const auto decodeLine = [&](std::string_view line) {
+    return decodeFromFirstDollar(line, decoder);
+  };
+  char chunk[64 * 1024];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    tap.feed(lines, std::string_view(chunk, static_cast<std::size_t>(in.gcount())), decoder,
+             decodeLine);
+  }
+  tap.finish(lines, decoder, decodeLine);
+  return statistics.snapshot();
+}

@@ -1,0 +1,78 @@
+#include "receive/receive_tap.h"
+
+#include <string>
+
+#include "receive/line_assembler.h"
+#include "receive/receiver_view_model.h"
+#include "receive/sentence_pieces.h"
+#include "receive/sentence_statistics.h"
+
+namespace {
+
+constexpr std::string_view kNotDecodedReason = "Not a $ sentence";
+
+}  // namespace
+
+bool decodeFromFirstDollar(std::string_view line, NmeaDecoder& decoder) {
+  const std::size_t start = line.find('$');
+  if (start == std::string_view::npos) return false;
+  std::string framed(line.substr(start));
+  framed += "\r\n";
+  return decoder.setText(framed).decode();
+}
+
+ReceiveTap::ReceiveTap(SentenceStatistics* statistics, ReceiverViewModel* view)
+    : statistics_(statistics), view_(view) {}
+
+void ReceiveTap::feed(LineAssembler& lines, std::string_view chunk, const NmeaDecoder& decoder,
+                      const DecodeLine& decodeLine) {
+  if (statistics_ != nullptr) statistics_->countArrived(chunk.size());
+  lines.feed(
+      chunk, [&](std::string_view line) { takeLine(line, decodeLine(line), decoder); },
+      [&](std::size_t bytes, bool endsLine) {
+        if (statistics_ != nullptr) statistics_->countLineEnd(bytes, endsLine);
+      });
+  // The start of a line that a later "$" shows complete: its sentences count now, the line
+  // when it ends.
+  lines.releaseFinishedPieces(
+      [&](std::string_view start) { takeSentences(start, decodeLine(start), decoder); });
+  if (statistics_ != nullptr) statistics_->setPending(lines.pendingSize());
+}
+
+void ReceiveTap::finish(LineAssembler& lines, const NmeaDecoder& decoder,
+                        const DecodeLine& decodeLine) {
+  lines.finish([&](std::string_view line) { takeLine(line, decodeLine(line), decoder); });
+  if (statistics_ != nullptr) statistics_->setPending(0);
+}
+
+void ReceiveTap::takeLine(std::string_view line, bool decoded, const NmeaDecoder& decoder) {
+  if (statistics_ != nullptr) statistics_->countLine(line);
+  takeSentences(line, decoded, decoder);
+}
+
+void ReceiveTap::takeSentences(std::string_view line, bool decoded, const NmeaDecoder& decoder) {
+  const std::size_t firstDollar = line.find('$');
+  if (firstDollar == std::string_view::npos) {
+    if (!line.empty() && line.front() == '!' && statistics_ != nullptr) {
+      statistics_->countSentence(line, {true, kNotDecodedReason});
+    }
+    return;
+  }
+  forEachSentencePiece(line, [&](std::string_view piece) {
+    // The caller's decode leaves the verdict of the line's last piece in decoder: it is this
+    // piece's when the line holds no other. Any other piece is decoded here.
+    if (piece.data() == line.data() + firstDollar && piece.size() == line.size() - firstDollar) {
+      takeSentence(piece, decoded, decoder);
+    } else {
+      takeSentence(piece, decodeFromFirstDollar(piece, ownDecoder_), ownDecoder_);
+    }
+  });
+}
+
+void ReceiveTap::takeSentence(std::string_view sentence, bool decoded, const NmeaDecoder& decoder) {
+  if (statistics_ != nullptr) {
+    statistics_->countSentence(sentence,
+                               {!decoded, decoded ? std::string_view() : decoder.lastError()});
+  }
+  if (view_ != nullptr) view_->take(sentence);
+}

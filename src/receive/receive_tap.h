@@ -1,0 +1,47 @@
+#pragma once
+// What the decode thread hands on, besides its posts, while someone watches: counts for the
+// statistics and decoded sentences for the live view. It rides along the decode thread's own
+// decode of each line and decodes only the sentences that decode did not judge.
+
+#include <atomic>
+#include <functional>
+#include <string_view>
+
+#include "nmea/nmea_decoder.h"
+
+class LineAssembler;
+class ReceiverViewModel;
+class SentenceStatistics;
+
+class ReceiveTap {
+ public:
+  // A line's decode by its caller, which leaves its last sentence's result in decoder.
+  using DecodeLine = std::function<bool(std::string_view line)>;
+
+  // Either may be null; they must outlive every feed.
+  ReceiveTap(SentenceStatistics* statistics, ReceiverViewModel* view);
+
+  // Off, feeds count and hand on nothing (the caller then feeds its lines as before).
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  bool enabled() const { return enabled_; }
+
+  // Cuts chunk into lines (and finished pieces of the unfinished one) as the decode thread does,
+  // decodes each with decodeLine, and counts the line, its sentences and its line end.
+  void feed(LineAssembler& lines, std::string_view chunk, const NmeaDecoder& decoder,
+            const DecodeLine& decodeLine);
+  // The end of the input: the unfinished line is counted as a line without a line end.
+  void finish(LineAssembler& lines, const NmeaDecoder& decoder, const DecodeLine& decodeLine);
+
+ private:
+  void takeLine(std::string_view line, bool decoded, const NmeaDecoder& decoder);
+  void takeSentences(std::string_view line, bool decoded, const NmeaDecoder& decoder);
+  void takeSentence(std::string_view sentence, bool decoded, const NmeaDecoder& decoder);
+
+  SentenceStatistics* statistics_;
+  ReceiverViewModel* view_;
+  std::atomic<bool> enabled_ = true;
+  NmeaDecoder ownDecoder_;
+};
+
+// Decodes line from its first "$" with CR LF added, as the receive path does, without posting.
+bool decodeFromFirstDollar(std::string_view line, NmeaDecoder& decoder);
