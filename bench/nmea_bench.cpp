@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
 
 namespace {
@@ -27,19 +28,42 @@ const std::vector<std::string>& corpusLines() {
   return lines;
 }
 
+// The share of the lines handled that were decoded.
+double decodedShare(std::size_t decoded, const benchmark::State& state) {
+  return static_cast<double>(decoded) / static_cast<double>(state.iterations());
+}
+
 void DecodeReused(benchmark::State& state) {
   const auto& lines = corpusLines();
   NmeaDecoder decoder;
   std::size_t next = 0;
+  std::size_t decoded = 0;
   for (auto _ : state) {
     decoder.setText(lines[next]);
-    benchmark::DoNotOptimize(decoder.decode());
+    decoded += decoder.decode();
     benchmark::DoNotOptimize(decoder.description().data());
     if (++next == lines.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["decodedShare"] = decodedShare(decoded, state);
 }
 BENCHMARK(DecodeReused);
+
+// The modern layer over the same lines (it takes them with or without the line end).
+void DecodeModernReused(benchmark::State& state) {
+  const auto& lines = corpusLines();
+  ModernDecoder decoder;
+  std::size_t next = 0;
+  std::size_t decoded = 0;
+  for (auto _ : state) {
+    decoded += decoder.decode(lines[next]);
+    benchmark::DoNotOptimize(decoder.description().data());
+    if (++next == lines.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["decodedShare"] = decodedShare(decoded, state);
+}
+BENCHMARK(DecodeModernReused);
 
 // What the receive side does for every chunk.
 void DecodeFresh(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string_view>
 
 #include "app/post_queue.h"
@@ -23,6 +24,7 @@ class wxPanel;
 class wxRadioButton;
 class wxTextCtrl;
 class ReceivePanel;
+struct DecodingSwitches;
 
 class CZERIvoView : public wxDialog, public PostTarget {
  public:
@@ -84,6 +86,10 @@ class CZERIvoView : public wxDialog, public PostTarget {
   wxCheckBox* logCom2Box = nullptr;
   ReceivePanel* receivePanel = nullptr;
   ReceivePanel* receivePanel2 = nullptr;
+  // How received sentences are decoded; both off by default (the original decoding and its
+  // silent drop of refused sentences). They act on the running decode thread at once.
+  wxCheckBox* modernDecodingBox = nullptr;
+  wxCheckBox* showRefusedBox = nullptr;
 
   int portIndex = 0;
   bool fileMode = false;
@@ -97,6 +103,7 @@ class CZERIvoView : public wxDialog, public PostTarget {
   void createSettingsPanel(wxPanel* parent);
   void createSendTextForm(wxPanel* parent);
   void createSendFileForm(wxPanel* parent);
+  wxSizer* createDecodingOptions(wxWindow* parent);
   void fillChoices();
 
   void onClose(wxCloseEvent& event);
@@ -119,6 +126,7 @@ class CZERIvoView : public wxDialog, public PostTarget {
   void onViewValues(wxCommandEvent& event);
   void onViewBoth(wxCommandEvent& event);
   void onDrainTimer(wxTimerEvent& event);
+  void onDecodingOption(wxCommandEvent& event);
 
   void connect();
   void disconnect();
@@ -135,6 +143,7 @@ class CZERIvoView : public wxDialog, public PostTarget {
   // After the queue: it is ended (every worker joined) before the queue goes.
   SerialLink link;
   SerialSettings portSettings[4];
+  std::shared_ptr<DecodingSwitches> decodingSwitches;
   wxTimer drainTimer;
 
   wxDECLARE_EVENT_TABLE();

@@ -7,8 +7,8 @@
 
 #include "app/app_state.h"
 #include "app/czerivo_view.h"
-#include "receive/port_reader.h"
 #include "app/receive_panel_ui.h"
+#include "receive/port_reader.h"
 #include "transmit/send_preparation.h"
 
 int CZERIvoView::openPort(PortRecord** record) {
@@ -51,7 +51,7 @@ void CZERIvoView::connect() {
     return;
   }
   connectButton->SetLabel(_("Disconnect"));
-  const int failed = startReceiving(link, 0);
+  const int failed = startReceiving(link, 0, decodingSwitches);
   for (int i = 0; i < failed; ++i) appState.showError(kThreadFailedMessage, this);
 }
 

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "nmea/checksum_verdict.h"
+#include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
 
 namespace {
@@ -32,14 +34,16 @@ std::string latin1ToUtf8(std::string_view bytes) {
   return text;
 }
 
-}  // namespace
+nlohmann::ordered_json valueOf(const NamedField& field) {
+  if (field.kind == NamedField::Kind::Text) return latin1ToUtf8(field.text);
+  if (!field.present) return nullptr;
+  if (field.kind == NamedField::Kind::Integer) return static_cast<std::int64_t>(field.number);
+  return field.number;
+}
 
-std::string decodeLineAsJson(std::string_view line) {
-  std::string text(line);
-  text += "\r\n";
-  NmeaDecoder decoder;
-  decoder.setText(text);
-  const bool ok = decoder.decode();
+// The keys every line has, from either decoder.
+template <class Decoder>
+nlohmann::ordered_json commonKeys(const Decoder& decoder, bool ok) {
   nlohmann::ordered_json object;
   object["ok"] = ok;
   object["error"] = latin1ToUtf8(decoder.lastError());
@@ -53,14 +57,41 @@ std::string decodeLineAsJson(std::string_view line) {
   } else {
     object["encoded"] = nullptr;
   }
+  return object;
+}
+
+}  // namespace
+
+std::string decodeLineAsJson(std::string_view line, bool modern) {
+  nlohmann::ordered_json object;
+  if (modern) {
+    ModernDecoder decoder;
+    const bool ok = decoder.decode(line);
+    object = commonKeys(decoder, ok);
+    if (isFramedLine(line)) object["checksum"] = checksumVerdictName(checksumVerdictOf(line));
+    if (ok) {
+      nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+      for (const NamedField& field : decoder.fields())
+        fields[std::string(field.name)] = valueOf(field);
+      object["fields"] = std::move(fields);
+    }
+  } else {
+    std::string text(line);
+    text += "\r\n";
+    NmeaDecoder decoder;
+    decoder.setText(text);
+    const bool ok = decoder.decode();
+    object = commonKeys(decoder, ok);
+    if (isFramedLine(line)) object["checksum"] = checksumVerdictName(checksumVerdictOf(line));
+  }
   return object.dump();
 }
 
-void decodeStream(std::istream& in, std::ostream& out) {
+void decodeStream(std::istream& in, std::ostream& out, bool modern) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    out << decodeLineAsJson(line) << '\n';
+    out << decodeLineAsJson(line, modern) << '\n';
   }
 }
 
@@ -71,13 +102,21 @@ void addDecodeCommand(CLI::App& app, int& status) {
       "given). A line ends at LF, a CR right before it is dropped, and CR LF is added before "
       "decoding. Prints one JSON object per input line, with the keys ok, error, received, "
       "mnemonic, talker, talkerName, description and encoded (the sentence written back from "
-      "the decoded values, or null). Bytes 0x80-0xFF are shown as U+0080-U+00FF. Exit status 0 "
-      "when the input was read, 2 when a file cannot be read.");
+      "the decoded values, or null); a line that starts with \"$\" or \"!\" also gets checksum "
+      "(valid, invalid or missing, judged at its last \"*\"). With --modern, a decoded line also "
+      "gets fields: the named fields that the original catalogue's type lacks. Bytes 0x80-0xFF "
+      "are shown as U+0080-U+00FF. Exit status: 0 when the input was read, 2 when a file cannot "
+      "be read or an option is wrong.");
   auto files = std::make_shared<std::vector<std::string>>();
+  auto modern = std::make_shared<bool>(false);
   command->add_option("FILE", *files, "Files to decode, in order; standard input when none");
-  command->callback([files, &status] {
+  command->add_flag("--modern", *modern,
+                    "Decode as NMEA 0183 2.3 to 4.11: checksum at the last \"*\", added trailing "
+                    "fields, later types (GNS, GST, GBS, GRS, DTM, TXT, THS, ...), sentences "
+                    "without checksum (default: off, the original catalogue's decoding)");
+  command->callback([files, modern, &status] {
     if (files->empty()) {
-      decodeStream(std::cin, std::cout);
+      decodeStream(std::cin, std::cout, *modern);
       return;
     }
     for (const std::string& path : *files) {
@@ -91,7 +130,7 @@ void addDecodeCommand(CLI::App& app, int& status) {
         status = 2;
         continue;
       }
-      decodeStream(in, std::cout);
+      decodeStream(in, std::cout, *modern);
       if (in.bad()) {
         std::cerr << "ezerozade-cli decode: error while reading " << path << '\n';
         status = 2;

@@ -4,6 +4,7 @@
 
 #include "cli/port_session.h"
 #include "receive/port_reader.h"
+#include "receive/received_sentence_decoder.h"
 #include "transmit/send_preparation.h"
 
 namespace {
@@ -11,6 +12,8 @@ namespace {
 struct MonitorOptions {
   PortOptions port;
   bool decode = false;
+  bool modern = false;
+  bool verdicts = false;
   std::string log;
 };
 
@@ -21,7 +24,10 @@ int runMonitor(const MonitorOptions& options) {
   SerialLink link(options.port.comMap(), target);
   SignalStop signals([&] { target.stop(); });
   if (connectOrReport(link, options.port) != 0) return 1;
-  if (startReceiving(link, 0) != 0) {
+  auto switches = std::make_shared<DecodingSwitches>();
+  switches->modern = options.modern;
+  switches->showRefused = options.verdicts;
+  if (startReceiving(link, 0, switches) != 0) {
     std::cerr << kThreadFailedMessage << "\n";
     return 1;
   }
@@ -34,12 +40,23 @@ int runMonitor(const MonitorOptions& options) {
 
 void addMonitorCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<MonitorOptions>();
-  CLI::App* command =
-      app.add_subcommand("monitor", "Print what arrives on a serial port, raw, until Ctrl-C.");
+  CLI::App* command = app.add_subcommand(
+      "monitor",
+      "Print what arrives on a serial port, raw, until Ctrl-C or SIGTERM. Exit status: 0 after a "
+      "stop, 1 when the port cannot be opened or a thread cannot start, 2 when an option is "
+      "wrong.");
   options->port.addTo(*command);
   command->add_flag("--decode", options->decode,
-                    "Also print the description of every decoded sentence");
+                    "Also print the description of every decoded sentence (default: off)");
+  command->add_flag("--modern", options->modern,
+                    "Decode as NMEA 0183 2.3 to 4.11: checksum at the last \"*\", added trailing "
+                    "fields, later types, sentences without checksum (default: off, the original "
+                    "catalogue's decoding)");
+  command->add_flag("--verdicts", options->verdicts,
+                    "After a sentence that is not decoded, print its checksum verdict and the "
+                    "reason: \"Refused, checksum invalid: GGA, Invalid Checksum\" (default: off)");
   command->add_option("--log", options->log,
-                      "Append what the window's receive log would hold to this file (text mode)");
+                      "Append what the window's receive log would hold to this file (text mode; "
+                      "default: no log)");
   command->callback([options, &status] { status = runMonitor(*options); });
 }

@@ -82,9 +82,9 @@ SerialSettings PortOptions::settings() const {
 
 void PrintingTarget::post(int, std::string text, ReceiveTextKind kind, bool) {
   std::lock_guard lock(mutex_);
-  const bool toOutput = kind == ReceiveTextKind::Received ||
-                        (kind == ReceiveTextKind::Decoded && showDecoded) ||
-                        (kind == ReceiveTextKind::Echoed && showEchoed);
+  const bool toOutput =
+      kind == ReceiveTextKind::Received || (kind == ReceiveTextKind::Decoded && showDecoded) ||
+      kind == ReceiveTextKind::Refused || (kind == ReceiveTextKind::Echoed && showEchoed);
   std::FILE* stream = kind == ReceiveTextKind::Notice ? stderr : (toOutput ? stdout : nullptr);
   if (stream != nullptr) {
     std::fwrite(text.data(), 1, text.size(), stream);

@@ -5,9 +5,11 @@
 
 #include "serial/post_target.h"
 
-class NmeaDecoder;
+class ReceivedSentenceDecoder;
 
-// Decodes line (without line end) from its first "$", with CR LF added as the decoder expects,
-// and posts the description followed by CR LF to panel as Decoded. True when a sentence was
-// decoded. A failed decode and an empty description post nothing.
-bool decodeReceived(std::string_view line, NmeaDecoder& decoder, PostTarget& target, int panel);
+// Decodes line (without line end) from its first "$" and posts the description followed by
+// CR LF to panel as Decoded. True when a sentence was decoded. A failed decode and an empty
+// description post nothing, unless the decoder reports refused sentences: then its refusal is
+// posted as Refused.
+bool decodeReceived(std::string_view line, ReceivedSentenceDecoder& decoder, PostTarget& target,
+                    int panel);

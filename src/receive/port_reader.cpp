@@ -8,10 +8,10 @@
 #include <system_error>
 #include <thread>
 
-#include "nmea/nmea_decoder.h"
 #include "platform/auto_reset_event.h"
 #include "receive/decode_received.h"
 #include "receive/line_assembler.h"
+#include "receive/received_sentence_decoder.h"
 
 namespace {
 
@@ -57,8 +57,9 @@ void runReader(SerialLink& link, PortRecord& port, HandOver& handOver, int panel
   handOver.parsingEvent.set();
 }
 
-void runDecoder(SerialLink& link, HandOver& handOver, int panel) {
-  NmeaDecoder decoder;
+void runDecoder(SerialLink& link, HandOver& handOver, int panel,
+                const std::shared_ptr<const DecodingSwitches>& switches) {
+  ReceivedSentenceDecoder decoder(switches.get());
   LineAssembler lines;
   std::string arrived;
   const auto decodeLine = [&](std::string_view line) {
@@ -81,7 +82,7 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel) {
 
 }  // namespace
 
-int startReceiving(SerialLink& link, int panel) {
+int startReceiving(SerialLink& link, int panel, std::shared_ptr<const DecodingSwitches> switches) {
   PortRecord* port = link.portRecord();
   if (port == nullptr || !port->handle) return 2;
   auto handOver = std::make_shared<HandOver>();
@@ -92,7 +93,8 @@ int startReceiving(SerialLink& link, int panel) {
     ++failed;
   }
   try {
-    link.startWorker([&link, handOver, panel] { runDecoder(link, *handOver, panel); });
+    link.startWorker(
+        [&link, handOver, panel, switches] { runDecoder(link, *handOver, panel, switches); });
   } catch (const std::system_error&) {
     ++failed;
   }

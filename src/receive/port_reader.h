@@ -3,12 +3,18 @@
 // posts each one raw and appends it to a bounded hand-over buffer; the decode thread takes what
 // has arrived, joins it into lines and decodes every complete line once, in order.
 
+#include <memory>
+
 #include "serial/serial_link.h"
+
+struct DecodingSwitches;
 
 inline constexpr int kReadChunk = 128;
 inline constexpr const char* kParsingEventName = "NMEAParsingEvant";
 
 // Starts the reader and the decode thread on the link's open port; what they show goes to the
 // link's target for panel. Returns how many of the two threads could not be created (show
-// kThreadFailedMessage for each); the link stays up either way.
-int startReceiving(SerialLink& link, int panel);
+// kThreadFailedMessage for each); the link stays up either way. The decode thread decodes as
+// the switches say (the catalogue's decoder when there are none).
+int startReceiving(SerialLink& link, int panel,
+                   std::shared_ptr<const DecodingSwitches> switches = nullptr);
