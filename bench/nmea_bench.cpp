@@ -65,6 +65,53 @@ void DecodeModernReused(benchmark::State& state) {
 }
 BENCHMARK(DecodeModernReused);
 
+// The lines the catalogue's decoder decodes: the modern layer's own cost beside DecodeReused,
+// without the work of the lines only it decodes.
+const std::vector<std::string>& catalogueLines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> decodable;
+    NmeaDecoder decoder;
+    for (const std::string& line : corpusLines()) {
+      if (decoder.setText(line).decode()) decodable.push_back(line);
+    }
+    return decodable;
+  }();
+  return lines;
+}
+
+template <class Decode>
+void runOverCatalogueLines(benchmark::State& state, Decode decode) {
+  const auto& lines = catalogueLines();
+  std::size_t next = 0;
+  std::size_t decoded = 0;
+  for (auto _ : state) {
+    decoded += decode(lines[next]);
+    if (++next == lines.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["decodedShare"] = decodedShare(decoded, state);
+}
+
+void DecodeCatalogueLines(benchmark::State& state) {
+  NmeaDecoder decoder;
+  runOverCatalogueLines(state, [&](const std::string& line) {
+    const bool decoded = decoder.setText(line).decode();
+    benchmark::DoNotOptimize(decoder.description().data());
+    return decoded;
+  });
+}
+BENCHMARK(DecodeCatalogueLines);
+
+void DecodeModernCatalogueLines(benchmark::State& state) {
+  ModernDecoder decoder;
+  runOverCatalogueLines(state, [&](const std::string& line) {
+    const bool decoded = decoder.decode(line);
+    benchmark::DoNotOptimize(decoder.description().data());
+    return decoded;
+  });
+}
+BENCHMARK(DecodeModernCatalogueLines);
+
 // What the receive side does for every chunk.
 void DecodeFresh(benchmark::State& state) {
   const auto& lines = corpusLines();

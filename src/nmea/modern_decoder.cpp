@@ -73,15 +73,24 @@ struct ModernTypes {
                                                          {"DPT", &dpt},
                                                          {"VLW", &vlw}}};
 
+  // Lookups compare a mnemonic's three bytes as one number: every line asks both tables.
+  static std::uint32_t keyOf(std::string_view mnemonic) {
+    if (mnemonic.size() != 3) return 0;
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(mnemonic[0])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(mnemonic[1])) << 8 |
+           static_cast<unsigned char>(mnemonic[2]);
+  }
   ModernMessage* typeOf(std::string_view mnemonic) const {
+    const std::uint32_t key = keyOf(mnemonic);
     for (const TypeEntry& entry : typeEntries) {
-      if (entry.mnemonic == mnemonic) return entry.message;
+      if (keyOf(entry.mnemonic) == key) return entry.message;
     }
     return nullptr;
   }
   TypeExtension* extensionOf(std::string_view mnemonic) const {
+    const std::uint32_t key = keyOf(mnemonic);
     for (const ExtensionEntry& entry : extensionEntries) {
-      if (entry.mnemonic == mnemonic) return entry.extension;
+      if (keyOf(entry.mnemonic) == key) return entry.extension;
     }
     return nullptr;
   }
@@ -104,7 +113,8 @@ void assignIfDifferent(std::string& text, std::string_view value) {
 // when body has fewer.
 void appendFields(std::string& out, std::string_view body, int count) {
   int commas = 0;
-  for (std::size_t at = body.find(','); at != std::string_view::npos; at = body.find(',', at + 1)) {
+  for (std::size_t at = 0; at < body.size(); ++at) {
+    if (body[at] != ',') continue;
     if (commas == count) {
       out.append(body.substr(0, at));
       return;
@@ -113,6 +123,12 @@ void appendFields(std::string& out, std::string_view body, int count) {
   }
   out.append(body);
   out.append(static_cast<std::size_t>(count - commas), ',');
+}
+
+int commasIn(std::string_view text) {
+  int commas = 0;
+  for (const char c : text) commas += c == ',';
+  return commas;
 }
 
 // "*", the checksum of text after its first character up to its first "*", CR or LF, as the
@@ -173,11 +189,14 @@ bool ModernDecoder::decode(std::string_view line) {
     lastError_.assign(mnemonic).append(" is an unknown type of sentence");
     return false;
   }
-  return decodeCatalogueType(*message, body);
+  const std::string_view checksumText =
+      verdict_ == ChecksumVerdict::Valid ? line.substr(star + 1, 2) : std::string_view();
+  return decodeCatalogueType(*message, body, checksumText);
 }
 
-bool ModernDecoder::decodeCatalogueType(NmeaMessage& message, std::string_view body) {
-  const auto dataFields = static_cast<int>(std::ranges::count(body, ','));
+bool ModernDecoder::decodeCatalogueType(NmeaMessage& message, std::string_view body,
+                                        std::string_view checksumText) {
+  const int dataFields = commasIn(body);
   TypeExtension* extension = types_->extensionOf(message.mnemonic);
   int kept = dataFields;
   if (extension == &types_->gsv) {
@@ -186,7 +205,12 @@ bool ModernDecoder::decodeCatalogueType(NmeaMessage& message, std::string_view b
   }
   const int checkField = message.checksumField();
   normalised_.assign("$");
-  if (checkField > 0) {
+  if (verdict_ == ChecksumVerdict::Valid && kept == dataFields && line_.text()[0] == '$' &&
+      (checkField == 0 || dataFields == checkField - 1)) {
+    // As the catalogue expects it already: the line as received.
+    normalised_.append(body).push_back('*');
+    normalised_.append(checksumText).append("\r\n");
+  } else if (checkField > 0) {
     // Exactly the fields the catalogue's type reads, so that its checksum is where it looks.
     const std::string_view keptBody = kept < dataFields ? body.substr(0, body.rfind(',')) : body;
     appendFields(normalised_, keptBody, checkField - 1);

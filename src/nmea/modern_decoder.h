@@ -51,7 +51,9 @@ class ModernDecoder {
 
  private:
   bool refuse(std::string_view reason);
-  bool decodeCatalogueType(NmeaMessage& message, std::string_view body);
+  // checksumText: the two digits after the line's last "*", when its verdict is valid.
+  bool decodeCatalogueType(NmeaMessage& message, std::string_view body,
+                           std::string_view checksumText);
   void finishSuccess(std::string_view mnemonic);
 
   NmeaDecoder catalogue_;
