@@ -33,39 +33,38 @@ double decodedShare(std::size_t decoded, const benchmark::State& state) {
   return static_cast<double>(decoded) / static_cast<double>(state.iterations());
 }
 
-void DecodeReused(benchmark::State& state) {
-  const auto& lines = corpusLines();
-  NmeaDecoder decoder;
+// Decodes one line after another, cycling through lines, with decode(line) -> decoded.
+template <class Decode>
+void runOver(const std::vector<std::string>& lines, benchmark::State& state, Decode decode) {
   std::size_t next = 0;
   std::size_t decoded = 0;
   for (auto _ : state) {
-    decoder.setText(lines[next]);
-    decoded += decoder.decode();
-    benchmark::DoNotOptimize(decoder.description().data());
+    decoded += decode(lines[next]);
     if (++next == lines.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["decodedShare"] = decodedShare(decoded, state);
 }
-BENCHMARK(DecodeReused);
 
-// The modern layer over the same lines (it takes them with or without the line end).
-void DecodeModernReused(benchmark::State& state) {
-  const auto& lines = corpusLines();
-  ModernDecoder decoder;
-  std::size_t next = 0;
-  std::size_t decoded = 0;
-  for (auto _ : state) {
-    decoded += decoder.decode(lines[next]);
+// The catalogue's decoder, reused.
+auto catalogueDecode(NmeaDecoder& decoder) {
+  return [&decoder](const std::string& line) {
+    const bool decoded = decoder.setText(line).decode();
     benchmark::DoNotOptimize(decoder.description().data());
-    if (++next == lines.size()) next = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["decodedShare"] = decodedShare(decoded, state);
+    return decoded;
+  };
 }
-BENCHMARK(DecodeModernReused);
 
-// The lines the catalogue's decoder decodes: the modern layer's own cost beside DecodeReused,
+// The modern layer, reused (it takes a line with or without its line end).
+auto modernDecode(ModernDecoder& decoder) {
+  return [&decoder](const std::string& line) {
+    const bool decoded = decoder.decode(line);
+    benchmark::DoNotOptimize(decoder.description().data());
+    return decoded;
+  };
+}
+
+// The lines the catalogue's decoder decodes: the modern layer's own cost beside the catalogue's,
 // without the work of the lines only it decodes.
 const std::vector<std::string>& catalogueLines() {
   static const std::vector<std::string> lines = [] {
@@ -79,36 +78,27 @@ const std::vector<std::string>& catalogueLines() {
   return lines;
 }
 
-template <class Decode>
-void runOverCatalogueLines(benchmark::State& state, Decode decode) {
-  const auto& lines = catalogueLines();
-  std::size_t next = 0;
-  std::size_t decoded = 0;
-  for (auto _ : state) {
-    decoded += decode(lines[next]);
-    if (++next == lines.size()) next = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["decodedShare"] = decodedShare(decoded, state);
+void DecodeReused(benchmark::State& state) {
+  NmeaDecoder decoder;
+  runOver(corpusLines(), state, catalogueDecode(decoder));
 }
+BENCHMARK(DecodeReused);
+
+void DecodeModernReused(benchmark::State& state) {
+  ModernDecoder decoder;
+  runOver(corpusLines(), state, modernDecode(decoder));
+}
+BENCHMARK(DecodeModernReused);
 
 void DecodeCatalogueLines(benchmark::State& state) {
   NmeaDecoder decoder;
-  runOverCatalogueLines(state, [&](const std::string& line) {
-    const bool decoded = decoder.setText(line).decode();
-    benchmark::DoNotOptimize(decoder.description().data());
-    return decoded;
-  });
+  runOver(catalogueLines(), state, catalogueDecode(decoder));
 }
 BENCHMARK(DecodeCatalogueLines);
 
 void DecodeModernCatalogueLines(benchmark::State& state) {
   ModernDecoder decoder;
-  runOverCatalogueLines(state, [&](const std::string& line) {
-    const bool decoded = decoder.decode(line);
-    benchmark::DoNotOptimize(decoder.description().data());
-    return decoded;
-  });
+  runOver(catalogueLines(), state, modernDecode(decoder));
 }
 BENCHMARK(DecodeModernCatalogueLines);
 

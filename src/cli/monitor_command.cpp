@@ -20,31 +20,32 @@ struct MonitorOptions {
 int runMonitor(const MonitorOptions& options) {
   PrintingTarget target;
   target.showDecoded = options.decode;
+  target.endOnReadFailure = true;
   target.logPath = options.log;
   SerialLink link(options.port.comMap(), target);
   SignalStop signals([&] { target.stop(); });
-  if (connectOrReport(link, options.port) != 0) return 1;
+  if (connectOrReport(link, options.port, target) != 0) return 1;
   auto switches = std::make_shared<DecodingSwitches>();
   switches->modern = options.modern;
   switches->showRefused = options.verdicts;
-  if (startReceiving(link, 0, switches) != 0) {
-    std::cerr << kThreadFailedMessage << "\n";
+  if (startReceiving(link, 0, true, switches) != 0) {
+    target.report(kThreadFailedMessage, "");
     return 1;
   }
   target.waitForEnd();
   link.disconnect();
-  return 0;
+  return signals.exitStatus(target.readFailedSeen() ? 1 : 0, target);
 }
 
 }  // namespace
 
 void addMonitorCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<MonitorOptions>();
-  CLI::App* command = app.add_subcommand(
-      "monitor",
-      "Print what arrives on a serial port, raw, until Ctrl-C or SIGTERM. Exit status: 0 after a "
-      "stop, 1 when the port cannot be opened or a thread cannot start, 2 when an option is "
-      "wrong.");
+  CLI::App* command =
+      app.add_subcommand("monitor",
+                         "Print what arrives on a serial port, raw and byte for byte, until "
+                         "Ctrl-C. Exit status 0; 1 for a port error or when the device hangs up "
+                         "or is removed; 128 + N after signal N (130 for Ctrl-C).");
   options->port.addTo(*command);
   command->add_flag("--decode", options->decode,
                     "Also print the description of every decoded sentence (default: off)");
@@ -56,7 +57,7 @@ void addMonitorCommand(CLI::App& app, int& status) {
                     "After a sentence that is not decoded, print its checksum verdict and the "
                     "reason: \"Refused, checksum invalid: GGA, Invalid Checksum\" (default: off)");
   command->add_option("--log", options->log,
-                      "Append what the window's receive log would hold to this file (text mode; "
-                      "default: no log)");
+                      "Append what the window's receive log would hold to this file (text mode), "
+                      "notices included; default: no log");
   command->callback([options, &status] { status = runMonitor(*options); });
 }

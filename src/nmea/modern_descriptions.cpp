@@ -45,6 +45,16 @@ void appendMetres(std::string& out, double value) {
   out += " m";
 }
 
+// "1.20 m in latitude, 0.80 m in longitude and 2.10 m in altitude"
+void appendErrors(std::string& out, double latitude, double longitude, double altitude) {
+  appendMetres(out, latitude);
+  out += " in latitude, ";
+  appendMetres(out, longitude);
+  out += " in longitude and ";
+  appendMetres(out, altitude);
+  out += " in altitude";
+}
+
 void startAtTime(std::string& out, NmeaTime time) {
   out = "At ";
   formatTimeOfDayTo(out, time);
@@ -141,12 +151,8 @@ void GnsMessage::describeTo(std::string& out) const {
 void GstMessage::describeTo(std::string& out) const {
   startAtTime(out, time);
   out += "the position errors (one standard deviation) are ";
-  appendMetres(out, latitudeError);
-  out += " in latitude, ";
-  appendMetres(out, longitudeError);
-  out += " in longitude and ";
-  appendMetres(out, altitudeError);
-  out += " in altitude; the error ellipse is ";
+  appendErrors(out, latitudeError, longitudeError, altitudeError);
+  out += "; the error ellipse is ";
   appendMetres(out, ellipseMajor);
   out += " by ";
   appendMetres(out, ellipseMinor);
@@ -158,12 +164,8 @@ void GstMessage::describeTo(std::string& out) const {
 void GbsMessage::describeTo(std::string& out) const {
   startAtTime(out, time);
   out += "the expected errors are ";
-  appendMetres(out, latitudeError);
-  out += " in latitude, ";
-  appendMetres(out, longitudeError);
-  out += " in longitude and ";
-  appendMetres(out, altitudeError);
-  out += " in altitude; ";
+  appendErrors(out, latitudeError, longitudeError, altitudeError);
+  out += "; ";
   if (failedSatellite == 0) {
     out += "no satellite is likely to have failed.";
   } else {

@@ -1,19 +1,22 @@
 #include "receive/decode_received.h"
 
 #include "receive/received_sentence_decoder.h"
+#include "receive/sentence_pieces.h"
 
 bool decodeReceived(std::string_view line, ReceivedSentenceDecoder& decoder, PostTarget& target,
                     int panel) {
-  const std::size_t start = line.find('$');
-  if (start == std::string_view::npos) return false;
-  if (!decoder.decode(line.substr(start))) {
-    if (!decoder.refusal().empty()) {
-      target.post(panel, decoder.refusal() + "\r\n", ReceiveTextKind::Refused, false);
+  bool decoded = false;
+  forEachSentencePiece(line, [&](std::string_view piece) {
+    if (!decoder.decode(piece)) {
+      if (!decoder.refusal().empty()) {
+        target.post(panel, decoder.refusal() + "\r\n", ReceiveTextKind::Refused, false);
+      }
+      return;
     }
-    return false;
-  }
-  if (!decoder.description().empty()) {
-    target.post(panel, decoder.description() + "\r\n", ReceiveTextKind::Decoded, false);
-  }
-  return true;
+    decoded = true;
+    if (!decoder.description().empty()) {
+      target.post(panel, decoder.description() + "\r\n", ReceiveTextKind::Decoded, false);
+    }
+  });
+  return decoded;
 }

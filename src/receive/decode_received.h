@@ -1,5 +1,5 @@
 #pragma once
-// Decodes one received line and posts the description of its sentence.
+// Decodes one received line and posts the descriptions of its sentences.
 
 #include <string_view>
 
@@ -7,9 +7,9 @@
 
 class ReceivedSentenceDecoder;
 
-// Decodes line (without line end) from its first "$" and posts the description followed by
-// CR LF to panel as Decoded. True when a sentence was decoded. A failed decode and an empty
-// description post nothing, unless the decoder reports refused sentences: then its refusal is
-// posted as Refused.
+// Decodes every "$"-started piece of line (without line end) in order, and posts each
+// description followed by CR LF to panel as Decoded. True when a sentence was decoded. A failed
+// decode and an empty description post nothing, unless the decoder reports refused sentences:
+// then its refusal is posted as Refused.
 bool decodeReceived(std::string_view line, ReceivedSentenceDecoder& decoder, PostTarget& target,
                     int panel);
