@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
 
 namespace {
@@ -27,19 +28,79 @@ const std::vector<std::string>& corpusLines() {
   return lines;
 }
 
-void DecodeReused(benchmark::State& state) {
-  const auto& lines = corpusLines();
-  NmeaDecoder decoder;
+// The share of the lines handled that were decoded.
+double decodedShare(std::size_t decoded, const benchmark::State& state) {
+  return static_cast<double>(decoded) / static_cast<double>(state.iterations());
+}
+
+// Decodes one line after another, cycling through lines, with decode(line) -> decoded.
+template <class Decode>
+void runOver(const std::vector<std::string>& lines, benchmark::State& state, Decode decode) {
   std::size_t next = 0;
+  std::size_t decoded = 0;
   for (auto _ : state) {
-    decoder.setText(lines[next]);
-    benchmark::DoNotOptimize(decoder.decode());
-    benchmark::DoNotOptimize(decoder.description().data());
+    decoded += decode(lines[next]);
     if (++next == lines.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["decodedShare"] = decodedShare(decoded, state);
+}
+
+// The catalogue's decoder, reused.
+auto catalogueDecode(NmeaDecoder& decoder) {
+  return [&decoder](const std::string& line) {
+    const bool decoded = decoder.setText(line).decode();
+    benchmark::DoNotOptimize(decoder.description().data());
+    return decoded;
+  };
+}
+
+// The modern layer, reused (it takes a line with or without its line end).
+auto modernDecode(ModernDecoder& decoder) {
+  return [&decoder](const std::string& line) {
+    const bool decoded = decoder.decode(line);
+    benchmark::DoNotOptimize(decoder.description().data());
+    return decoded;
+  };
+}
+
+// The lines the catalogue's decoder decodes: the modern layer's own cost beside the catalogue's,
+// without the work of the lines only it decodes.
+const std::vector<std::string>& catalogueLines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> decodable;
+    NmeaDecoder decoder;
+    for (const std::string& line : corpusLines()) {
+      if (decoder.setText(line).decode()) decodable.push_back(line);
+    }
+    return decodable;
+  }();
+  return lines;
+}
+
+void DecodeReused(benchmark::State& state) {
+  NmeaDecoder decoder;
+  runOver(corpusLines(), state, catalogueDecode(decoder));
 }
 BENCHMARK(DecodeReused);
+
+void DecodeModernReused(benchmark::State& state) {
+  ModernDecoder decoder;
+  runOver(corpusLines(), state, modernDecode(decoder));
+}
+BENCHMARK(DecodeModernReused);
+
+void DecodeCatalogueLines(benchmark::State& state) {
+  NmeaDecoder decoder;
+  runOver(catalogueLines(), state, catalogueDecode(decoder));
+}
+BENCHMARK(DecodeCatalogueLines);
+
+void DecodeModernCatalogueLines(benchmark::State& state) {
+  ModernDecoder decoder;
+  runOver(catalogueLines(), state, modernDecode(decoder));
+}
+BENCHMARK(DecodeModernCatalogueLines);
 
 // What the receive side does for every chunk.
 void DecodeFresh(benchmark::State& state) {

@@ -1,18 +1,31 @@
 // Arbitrary bytes through the whole decoder: framing, lookup, every type's decode, its
-// description and its encode.
+// description and its encode; then through the modern layer: verdict, the catalogue's types with
+// added fields, the later types, their named fields and descriptions.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   NmeaDecoder decoder;
-  decoder.setText(std::string_view(reinterpret_cast<const char*>(data), size));
+  decoder.setText(input);
   if (decoder.decode()) {
     const std::string encoded = decoder.encodeParsed();
     decoder.setText(encoded);
     decoder.decode();
+  }
+  ModernDecoder modern;
+  if (modern.decode(input)) {
+    // Every named field's text must lie in the decoded line.
+    volatile char last = 0;
+    for (const NamedField& field : modern.fields()) {
+      if (!field.text.empty()) last = field.text.back();
+    }
+    const std::string encoded = modern.encodeParsed();
+    modern.decode(encoded);
   }
   return 0;
 }

@@ -27,10 +27,11 @@ dict="$fuzz_dir/decode.dict"
   for m in AAM ALM APB ASD BEC BOD BWC BWR BWW DBT DCN DPT FSI GDA GDF GDP GGA GLA GLC GLF GLL \
     GLP GOA GOF GOP GSA GSV GTD GXA GXF GXP HCC HDG HDM HDT HSC IMA LCD MHU MTA MTW MWV OLN OSD \
     RMA RMB RMC ROT RPM RSA RSD RTE SFI STN TEP TRF TTM VBW VDR VHW VLW VPW VTG VWE WCV WDC WDR \
-    WNC WPL XDR XTE XTR ZDA ZFI ZFO ZLZ ZPI ZTA ZTE ZTG ZTI ZWP ZZU; do
+    WNC WPL XDR XTE XTR ZDA ZFI ZFO ZLZ ZPI ZTA ZTE ZTG ZTI ZWP ZZU \
+    GNS GST GBS GRS DTM TXT THS DBS MDA MWD VWR VWT; do
     printf '"$GP%s,"\n' "$m"
   done
-  printf '"%s"\n' '$PGRM' '*' ',' '\x0D\x0A' ',,,,' '-' '.' 'e9' '0x' 'A' 'V' 'N' 'S' 'E' 'W'
+  printf '"%s"\n' '$PGRM' '!AIVDM,' '$GN' '*' ',' '\x0D\x0A' ',,,,' '-' '.' 'e9' '0x' 'A' 'V' 'N' 'S' 'E' 'W'
 } >"$dict"
 
 # The fuzzer's progress lines go to a log; its end (the stats, or the crash) is shown.

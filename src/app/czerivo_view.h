@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "app/post_queue.h"
@@ -95,6 +96,10 @@ class CZERIvoView : public wxDialog, public PostTarget {
   wxCheckBox* logCom2Box = nullptr;
   ReceivePanel* receivePanel = nullptr;
   ReceivePanel* receivePanel2 = nullptr;
+  // How received sentences are decoded; both off by default (the original decoding and its
+  // silent drop of refused sentences). They act on the running decode thread at once.
+  wxCheckBox* modernDecodingBox = nullptr;
+  wxCheckBox* showRefusedBox = nullptr;
 
   int portIndex = 0;
   bool fileMode = false;
@@ -114,6 +119,7 @@ class CZERIvoView : public wxDialog, public PostTarget {
   void createSettingsPanel(wxPanel* parent);
   void createSendTextForm(wxPanel* parent);
   void createSendFileForm(wxPanel* parent);
+  wxSizer* createDecodingOptions(wxWindow* parent);
   void fillChoices();
 
   void onClose(wxCloseEvent& event);
@@ -136,6 +142,7 @@ class CZERIvoView : public wxDialog, public PostTarget {
   void onViewValues(wxCommandEvent& event);
   void onViewBoth(wxCommandEvent& event);
   void onDrainTimer(wxTimerEvent& event);
+  void onDecodingOption(wxCommandEvent& event);
 
   void connect();
   void disconnect();
@@ -147,15 +154,17 @@ class CZERIvoView : public wxDialog, public PostTarget {
   void feedLiveViewEcho(std::string_view text);
 
   PostQueue posts;
+  // How received sentences are decoded; read by the decode thread and the live view's taps.
+  std::shared_ptr<DecodingSwitches> decodingSwitches = std::make_shared<DecodingSwitches>();
   // What the live view shows: fed by the decode thread through liveTap (received bytes) and on
   // this thread through echoTap (sent text, when Echo is ticked); before the link, which joins
   // the decode thread when it goes.
   ReceiverViewModel liveModel;
   SentenceStatistics liveCounts;
-  ReceiveTap liveTap{&liveCounts, &liveModel};
-  ReceiveTap echoTap{nullptr, &liveModel};
+  ReceiveTap liveTap{&liveCounts, &liveModel, decodingSwitches.get()};
+  ReceiveTap echoTap{nullptr, &liveModel, decodingSwitches.get()};
   LineAssembler echoLines;
-  NmeaDecoder echoDecoder;
+  ReceivedSentenceDecoder echoDecoder{decodingSwitches.get()};
   LiveViewFrame* liveView_ = nullptr;
   std::atomic<bool> senderStoppedItself{false};
   // After the queue: it is ended (every worker joined) before the queue goes.

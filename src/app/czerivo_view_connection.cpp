@@ -60,7 +60,7 @@ void CZERIvoView::connect() {
     return;
   }
   connectButton->SetLabel(_("Disconnect"));
-  const int failed = startReceiving(link, 0, true, &liveTap);
+  const int failed = startReceiving(link, 0, true, decodingSwitches, &liveTap);
   for (int i = 0; i < failed; ++i) appState.showError(kThreadFailedMessage, this);
 }
 

@@ -130,6 +130,7 @@ void CZERIvoView::createControls(wxWindow* parent) {
                  0);
   bottomRow->Add(boxOf(closeButton, wxALIGN_CENTER | wxTOP, 5), 0, wxALIGN_CENTER_HORIZONTAL, 0);
   top->Add(bottomRow, 0, wxALIGN_CENTER_VERTICAL | wxBOTTOM, 10);
+  top->Add(createDecodingOptions(parent), 0, wxLEFT | wxBOTTOM, 5);
 
   parent->SetSizer(top);
   top->SetSizeHints(parent);

@@ -105,7 +105,7 @@ void ReceivePanel::showFramed(std::string_view text, ReceiveTextKind kind, bool 
     setColour(bothRawText, *wxGREEN);
     setColour(valuesText, *wxBLUE);
     setColour(bothValuesText, *wxBLUE);
-    if (kind != ReceiveTextKind::Decoded) {
+    if (kind != ReceiveTextKind::Decoded && kind != ReceiveTextKind::Refused) {
       rawText->appendBytes(text);
       bothRawText->appendBytes(text);
     }

@@ -14,14 +14,22 @@
 #include "cli/latin1_text.h"
 #include "cli/statistics_output.h"
 #include "cli/stream_statistics.h"
+#include "nmea/checksum_verdict.h"
+#include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
 
-std::string decodeLineAsJson(std::string_view line) {
-  std::string text(line);
-  text += "\r\n";
-  NmeaDecoder decoder;
-  decoder.setText(text);
-  const bool ok = decoder.decode();
+namespace {
+
+nlohmann::ordered_json valueOf(const NamedField& field) {
+  if (field.kind == NamedField::Kind::Text) return latin1ToUtf8(field.text);
+  if (!field.present) return nullptr;
+  if (field.kind == NamedField::Kind::Integer) return static_cast<std::int64_t>(field.number);
+  return field.number;
+}
+
+// The keys every line has, from either decoder.
+template <class Decoder>
+nlohmann::ordered_json commonKeys(const Decoder& decoder, bool ok) {
   nlohmann::ordered_json object;
   object["ok"] = ok;
   object["error"] = latin1ToUtf8(decoder.lastError());
@@ -35,14 +43,41 @@ std::string decodeLineAsJson(std::string_view line) {
   } else {
     object["encoded"] = nullptr;
   }
+  return object;
+}
+
+}  // namespace
+
+std::string decodeLineAsJson(std::string_view line, bool modern) {
+  nlohmann::ordered_json object;
+  if (modern) {
+    ModernDecoder decoder;
+    const bool ok = decoder.decode(line);
+    object = commonKeys(decoder, ok);
+    if (isFramedLine(line)) object["checksum"] = checksumVerdictName(checksumVerdictOf(line));
+    if (ok) {
+      nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+      for (const NamedField& field : decoder.fields())
+        fields[std::string(field.name)] = valueOf(field);
+      object["fields"] = std::move(fields);
+    }
+  } else {
+    std::string text(line);
+    text += "\r\n";
+    NmeaDecoder decoder;
+    decoder.setText(text);
+    const bool ok = decoder.decode();
+    object = commonKeys(decoder, ok);
+    if (isFramedLine(line)) object["checksum"] = checksumVerdictName(checksumVerdictOf(line));
+  }
   return object.dump();
 }
 
-void decodeStream(std::istream& in, std::ostream& out) {
+void decodeStream(std::istream& in, std::ostream& out, bool modern) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    out << decodeLineAsJson(line) << '\n';
+    out << decodeLineAsJson(line, modern) << '\n';
   }
 }
 
@@ -53,22 +88,30 @@ void addDecodeCommand(CLI::App& app, int& status) {
       "Reads the files in order, or standard input when none is given. A line ends at LF, a CR "
       "right before it is dropped, and CR LF is added before decoding. Each JSON object has the "
       "keys ok, error, received, mnemonic, talker, talkerName, description and encoded (the "
-      "sentence written back from the decoded values, or null). Bytes 0x80-0xFF are shown as "
-      "U+0080-U+00FF.\n\nExit status: 0 when all input was read; 2 when a file cannot be read "
-      "(the other files are still decoded) or an argument is refused.");
+      "sentence written back from the decoded values, or null); a line that starts with \"$\" "
+      "or \"!\" also gets checksum (valid, invalid or missing, judged at its last \"*\"). With "
+      "--modern, a decoded line also gets fields: the named fields that the original catalogue's "
+      "type lacks. Bytes 0x80-0xFF are shown as U+0080-U+00FF.\n\nExit status: 0 when all input "
+      "was read; 2 when a file cannot be read (the other files are still decoded) or an argument "
+      "is refused.");
   auto files = std::make_shared<std::vector<std::string>>();
-  auto summary = std::make_shared<bool>(false);
+  auto modern = std::make_shared<bool>(false);
   command->add_option("FILE", *files, "Files to decode, in order; standard input when none");
+  command->add_flag("--modern", *modern,
+                    "Decode as NMEA 0183 2.3 to 4.11: checksum at the last \"*\", added trailing "
+                    "fields, later types (GNS, GST, GBS, GRS, DTM, TXT, THS, ...), sentences "
+                    "without checksum (default: off, the original catalogue's decoding)");
+  auto summary = std::make_shared<bool>(false);
   command->add_flag("--summary", *summary,
                     "Instead of the JSON objects, print a table of counts per talker and "
                     "sentence type for each input (lines cut as the receive path cuts them, at "
                     "CR or LF and at every \"$\"); default: off");
-  command->callback([files, summary, &status] {
+  command->callback([files, modern, summary, &status] {
     const auto decodeInput = [&](std::istream& in) {
       if (*summary) {
-        std::cout << statisticsTable(statisticsOfStream(in), false);
+        std::cout << statisticsTable(statisticsOfStream(in, *modern), false);
       } else {
-        decodeStream(in, std::cout);
+        decodeStream(in, std::cout, *modern);
       }
     };
     if (files->empty()) {

@@ -9,8 +9,9 @@
 // Registers the subcommand; `status` receives its exit status (0, or 2 for an unreadable file).
 void addDecodeCommand(CLI::App& app, int& status);
 
-// The JSON object (one line, no line end) for one input line without its line end.
-std::string decodeLineAsJson(std::string_view line);
+// The JSON object (one line, no line end) for one input line without its line end, decoded by
+// the catalogue's decoder or, with modern, by the modern layer.
+std::string decodeLineAsJson(std::string_view line, bool modern = false);
 
 // Decodes every line of `in` (LF ends a line, a CR right before it is dropped) onto `out`.
-void decodeStream(std::istream& in, std::ostream& out);
+void decodeStream(std::istream& in, std::ostream& out, bool modern = false);

@@ -15,6 +15,7 @@
 #include "cli/statistics_output.h"
 #include "receive/port_reader.h"
 #include "receive/receive_tap.h"
+#include "receive/received_sentence_decoder.h"
 #include "transmit/send_preparation.h"
 
 namespace {
@@ -22,6 +23,8 @@ namespace {
 struct MonitorOptions {
   PortOptions port;
   bool decode = false;
+  bool modern = false;
+  bool verdicts = false;
   std::string log;
   bool stats = false;
   std::string statsJson;
@@ -79,12 +82,15 @@ int runMonitor(const MonitorOptions& options) {
   target.showDecoded = options.decode && !liveTable;
   target.endOnReadFailure = true;
   target.logPath = options.log;
+  auto switches = std::make_shared<DecodingSwitches>();
+  switches->modern = options.modern;
+  switches->showRefused = options.verdicts;
   SentenceStatistics statistics;
-  ReceiveTap tap(&statistics, nullptr);
+  ReceiveTap tap(&statistics, nullptr, switches.get());
   SerialLink link(options.port.comMap(), target);
   SignalStop signals([&] { target.stop(); });
   if (connectOrReport(link, options.port, target) != 0) return 1;
-  if (startReceiving(link, 0, true, counting ? &tap : nullptr) != 0) {
+  if (startReceiving(link, 0, true, switches, counting ? &tap : nullptr) != 0) {
     target.report(kThreadFailedMessage, "");
     return 1;
   }
@@ -116,7 +122,14 @@ void addMonitorCommand(CLI::App& app, int& status) {
       "Ctrl-C); 2 when an argument is refused.");
   options->port.addTo(*command);
   command->add_flag("--decode", options->decode,
-                    "Also print the description of every decoded sentence; default: off");
+                    "Also print the description of every decoded sentence (default: off)");
+  command->add_flag("--modern", options->modern,
+                    "Decode as NMEA 0183 2.3 to 4.11: checksum at the last \"*\", added trailing "
+                    "fields, later types, sentences without checksum (default: off, the original "
+                    "catalogue's decoding)");
+  command->add_flag("--verdicts", options->verdicts,
+                    "After a sentence that is not decoded, print its checksum verdict and the "
+                    "reason: \"Refused, checksum invalid: GGA, Invalid Checksum\" (default: off)");
   command->add_option("--log", options->log,
                       "Append what the window's receive log would hold to this file (text mode), "
                       "notices included; default: no log");

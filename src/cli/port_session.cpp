@@ -123,6 +123,7 @@ void PrintingTarget::post(int, std::string text, ReceiveTextKind kind, bool) {
   std::lock_guard lock(outputMutex_);
   const bool toOutput = (kind == ReceiveTextKind::Received && showReceived) ||
                         (kind == ReceiveTextKind::Decoded && showDecoded) ||
+                        kind == ReceiveTextKind::Refused ||
                         (kind == ReceiveTextKind::Echoed && showEchoed);
   if (kind == ReceiveTextKind::Notice) {
     write(STDERR_FILENO, text);

@@ -2,15 +2,17 @@
 
 #include <istream>
 
-#include "nmea/nmea_decoder.h"
 #include "receive/line_assembler.h"
 #include "receive/receive_tap.h"
+#include "receive/received_sentence_decoder.h"
 
-StatisticsSnapshot statisticsOfStream(std::istream& in) {
+StatisticsSnapshot statisticsOfStream(std::istream& in, bool modern) {
   SentenceStatistics statistics(SentenceStatistics::Clock::now, false);
-  ReceiveTap tap(&statistics, nullptr);
+  DecodingSwitches switches;
+  switches.modern = modern;
+  ReceiveTap tap(&statistics, nullptr, &switches);
   LineAssembler lines;
-  NmeaDecoder decoder;
+  ReceivedSentenceDecoder decoder(&switches);
   const auto decodeLine = [&](std::string_view line) {
     return decodeFromFirstDollar(line, decoder);
   };

@@ -6,4 +6,5 @@
 #include "receive/sentence_statistics.h"
 
 // Reads in to its end; no rates (a file has no time). An unfinished last line counts as a line.
-StatisticsSnapshot statisticsOfStream(std::istream& in);
+// Refusals are judged by the modern layer when modern is set.
+StatisticsSnapshot statisticsOfStream(std::istream& in, bool modern = false);

@@ -124,25 +124,9 @@ class FieldReader {
   bool zeroByte_ = false;  // a zero byte ends its field early: fields must then be scanned
 };
 
-// Runs only the check items of a list, so that a refused sentence leaves every field as it was.
-class FieldCheckFinder {
+// Base of the visitors that act on the check items only: every other item is ignored.
+class CheckItemsOnly {
  public:
-  explicit FieldCheckFinder(const FieldReader& reader) : reader_(reader) {}
-
-  // The reason of a refused checksum, or nullptr.
-  const char* failure() const { return failure_; }
-
-  // The check field: a checksum there that differs from the computed one refuses the sentence.
-  void check(int n) {
-    if (reader_.checksumStateAt(n) == NmeaFlag::Yes) failure_ = "Invalid Checksum";
-  }
-  // As check(), and a sentence without checksum there is refused too.
-  void checkRequired(int n) {
-    NmeaFlag state = reader_.checksumStateAt(n);
-    if (state == NmeaFlag::Yes) failure_ = "Invalid Checksum";
-    if (state == NmeaFlag::Unset) failure_ = "Missing Checksum";
-  }
-
   template <class... Items>
   void operator()(Items&&...) {}
   template <class... Items>
@@ -162,10 +146,41 @@ class FieldCheckFinder {
   void decimalAsHex(Items&&...) {}
   template <class... Items>
   void integerAsReal(Items&&...) {}
+};
+
+// Runs only the check items of a list, so that a refused sentence leaves every field as it was.
+class FieldCheckFinder : public CheckItemsOnly {
+ public:
+  explicit FieldCheckFinder(const FieldReader& reader) : reader_(reader) {}
+
+  // The reason of a refused checksum, or nullptr.
+  const char* failure() const { return failure_; }
+
+  // The check field: a checksum there that differs from the computed one refuses the sentence.
+  void check(int n) {
+    if (reader_.checksumStateAt(n) == NmeaFlag::Yes) failure_ = "Invalid Checksum";
+  }
+  // As check(), and a sentence without checksum there is refused too.
+  void checkRequired(int n) {
+    NmeaFlag state = reader_.checksumStateAt(n);
+    if (state == NmeaFlag::Yes) failure_ = "Invalid Checksum";
+    if (state == NmeaFlag::Unset) failure_ = "Missing Checksum";
+  }
 
  private:
   const FieldReader& reader_;
   const char* failure_ = nullptr;
+};
+
+// Finds the field number of a list's check item; 0 when the list has none.
+class CheckFieldLocator : public CheckItemsOnly {
+ public:
+  void check(int n) { field_ = n; }
+  void checkRequired(int n) { field_ = n; }
+  int field() const { return field_; }
+
+ private:
+  int field_ = 0;
 };
 
 // Appends every item of the list to a sentence in its written form.
@@ -304,6 +319,11 @@ class PatternMessage : public NmeaMessage {
 
   void clear() override { clearFields(self()); }
   bool decode(const NmeaSentence& sentence) override { return decodeFields(self(), sentence); }
+  int checksumField() const override {
+    CheckFieldLocator locator;
+    const_cast<T&>(static_cast<const T&>(*this)).fields(locator);
+    return locator.field();
+  }
   bool encode(NmeaSentence& sentence) const override {
     NmeaMessage::encode(sentence);
     encodeFields(static_cast<const T&>(*this), sentence);

@@ -26,6 +26,9 @@ class NmeaMessage {
   virtual void clear() = 0;
   // False, with errorText set, when the sentence is refused; the fields then stay as they were.
   virtual bool decode(const NmeaSentence& sentence) = 0;
+  // The field the type reads its checksum from, so that a sentence with more data fields fails
+  // its check; 0 when the type takes a checksum after any number of fields, or none.
+  virtual int checksumField() const { return 0; }
   // Plain-English description; empty for types without one.
   virtual std::string describe() const {
     std::string text;

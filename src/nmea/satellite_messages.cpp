@@ -30,7 +30,7 @@ void GsvMessage::clear() {
 
 bool GsvMessage::decode(const NmeaSentence& sentence) {
   const FieldReader reader(sentence);
-  if (reader.checksumStateAt(20) == NmeaFlag::Yes) {
+  if (reader.checksumStateAt(kChecksumField) == NmeaFlag::Yes) {
     setError("Invalid Checksum");
     return false;
   }

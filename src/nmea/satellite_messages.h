@@ -53,10 +53,12 @@ class GsvMessage : public NmeaMessage {
 
   std::int32_t satellitesInView = 0;
   std::array<SatelliteInView, 12> satellites;
+  static constexpr int kChecksumField = 20;
 
   void clear() override;
   // A message number outside 1 to 3 has no records in the array: its satellites are ignored.
   bool decode(const NmeaSentence& sentence) override;
+  int checksumField() const override { return kChecksumField; }
   // Only the address field and the checksum.
   bool encode(NmeaSentence& sentence) const override;
 };

@@ -5,9 +5,11 @@
 
 #include "serial/post_target.h"
 
-class NmeaDecoder;
+class ReceivedSentenceDecoder;
 
-// Decodes every "$"-started piece of line (without line end) in order, each with CR LF added as
-// the decoder expects, and posts each description followed by CR LF to panel as Decoded. True
-// when a sentence was decoded. A failed decode and an empty description post nothing.
-bool decodeReceived(std::string_view line, NmeaDecoder& decoder, PostTarget& target, int panel);
+// Decodes every "$"-started piece of line (without line end) in order, and posts each
+// description followed by CR LF to panel as Decoded. True when a sentence was decoded. A failed
+// decode and an empty description post nothing, unless the decoder reports refused sentences:
+// then its refusal is posted as Refused.
+bool decodeReceived(std::string_view line, ReceivedSentenceDecoder& decoder, PostTarget& target,
+                    int panel);

@@ -8,11 +8,11 @@
 #include <system_error>
 #include <thread>
 
-#include "nmea/nmea_decoder.h"
 #include "platform/auto_reset_event.h"
 #include "receive/decode_received.h"
 #include "receive/line_assembler.h"
 #include "receive/receive_tap.h"
+#include "receive/received_sentence_decoder.h"
 
 namespace {
 
@@ -64,8 +64,9 @@ void runReader(SerialLink& link, PortRecord& port, HandOver* handOver, int panel
   if (handOver != nullptr) handOver->parsingEvent.set();
 }
 
-void runDecoder(SerialLink& link, HandOver& handOver, int panel, ReceiveTap* tap) {
-  NmeaDecoder decoder;
+void runDecoder(SerialLink& link, HandOver& handOver, int panel,
+                const std::shared_ptr<const DecodingSwitches>& switches, ReceiveTap* tap) {
+  ReceivedSentenceDecoder decoder(switches.get());
   LineAssembler lines;
   std::string arrived;
   const auto decodeLine = [&](std::string_view line) {
@@ -93,14 +94,17 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel, ReceiveTap* tap
 
 }  // namespace
 
-int startReceiving(SerialLink& link, int panel, bool decode, ReceiveTap* tap) {
+int startReceiving(SerialLink& link, int panel, bool decode,
+                   std::shared_ptr<const DecodingSwitches> switches, ReceiveTap* tap) {
   PortRecord* port = link.portRecord();
   if (port == nullptr || !port->handle) return decode ? 2 : 1;
   auto handOver = decode ? std::make_shared<HandOver>() : nullptr;
   int failed = 0;
   if (decode) {
     try {
-      link.startWorker([&link, handOver, panel, tap] { runDecoder(link, *handOver, panel, tap); });
+      link.startWorker([&link, handOver, panel, switches, tap] {
+        runDecoder(link, *handOver, panel, switches, tap);
+      });
     } catch (const std::system_error&) {
       ++failed;
       handOver.reset();

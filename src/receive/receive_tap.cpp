@@ -13,18 +13,16 @@ constexpr std::string_view kNotDecodedReason = "Not a $ sentence";
 
 }  // namespace
 
-bool decodeFromFirstDollar(std::string_view line, NmeaDecoder& decoder) {
+bool decodeFromFirstDollar(std::string_view line, ReceivedSentenceDecoder& decoder) {
   const std::size_t start = line.find('$');
-  if (start == std::string_view::npos) return false;
-  std::string framed(line.substr(start));
-  framed += "\r\n";
-  return decoder.setText(framed).decode();
+  return start != std::string_view::npos && decoder.decode(line.substr(start));
 }
 
-ReceiveTap::ReceiveTap(SentenceStatistics* statistics, ReceiverViewModel* view)
-    : statistics_(statistics), view_(view) {}
+ReceiveTap::ReceiveTap(SentenceStatistics* statistics, ReceiverViewModel* view,
+                       const DecodingSwitches* switches)
+    : statistics_(statistics), view_(view), ownDecoder_(switches) {}
 
-void ReceiveTap::feed(LineAssembler& lines, std::string_view chunk, const NmeaDecoder& decoder,
+void ReceiveTap::feed(LineAssembler& lines, std::string_view chunk, const ReceivedSentenceDecoder& decoder,
                       const DecodeLine& decodeLine) {
   if (statistics_ != nullptr) statistics_->countArrived(chunk.size());
   lines.feed(
@@ -39,18 +37,18 @@ void ReceiveTap::feed(LineAssembler& lines, std::string_view chunk, const NmeaDe
   if (statistics_ != nullptr) statistics_->setPending(lines.pendingSize());
 }
 
-void ReceiveTap::finish(LineAssembler& lines, const NmeaDecoder& decoder,
+void ReceiveTap::finish(LineAssembler& lines, const ReceivedSentenceDecoder& decoder,
                         const DecodeLine& decodeLine) {
   lines.finish([&](std::string_view line) { takeLine(line, decodeLine(line), decoder); });
   if (statistics_ != nullptr) statistics_->setPending(0);
 }
 
-void ReceiveTap::takeLine(std::string_view line, bool decoded, const NmeaDecoder& decoder) {
+void ReceiveTap::takeLine(std::string_view line, bool decoded, const ReceivedSentenceDecoder& decoder) {
   if (statistics_ != nullptr) statistics_->countLine(line);
   takeSentences(line, decoded, decoder);
 }
 
-void ReceiveTap::takeSentences(std::string_view line, bool decoded, const NmeaDecoder& decoder) {
+void ReceiveTap::takeSentences(std::string_view line, bool decoded, const ReceivedSentenceDecoder& decoder) {
   const std::size_t firstDollar = line.find('$');
   if (firstDollar == std::string_view::npos) {
     if (!line.empty() && line.front() == '!' && statistics_ != nullptr) {
@@ -69,7 +67,7 @@ void ReceiveTap::takeSentences(std::string_view line, bool decoded, const NmeaDe
   });
 }
 
-void ReceiveTap::takeSentence(std::string_view sentence, bool decoded, const NmeaDecoder& decoder) {
+void ReceiveTap::takeSentence(std::string_view sentence, bool decoded, const ReceivedSentenceDecoder& decoder) {
   if (statistics_ != nullptr) {
     statistics_->countSentence(sentence,
                                {!decoded, decoded ? std::string_view() : decoder.lastError()});

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "nmea/nmea_decoder.h"
+#include "receive/received_sentence_decoder.h"
 
 class LineAssembler;
 class ReceiverViewModel;
@@ -18,8 +18,10 @@ class ReceiveTap {
   // A line's decode by its caller, which leaves its last sentence's result in decoder.
   using DecodeLine = std::function<bool(std::string_view line)>;
 
-  // Either may be null; they must outlive every feed.
-  ReceiveTap(SentenceStatistics* statistics, ReceiverViewModel* view);
+  // Either may be null; they must outlive every feed. Sentences the tap decodes itself are
+  // decoded as switches say (the catalogue's decoder without them).
+  ReceiveTap(SentenceStatistics* statistics, ReceiverViewModel* view,
+             const DecodingSwitches* switches = nullptr);
 
   // Off, feeds count and hand on nothing (the caller then feeds its lines as before).
   void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -27,21 +29,21 @@ class ReceiveTap {
 
   // Cuts chunk into lines (and finished pieces of the unfinished one) as the decode thread does,
   // decodes each with decodeLine, and counts the line, its sentences and its line end.
-  void feed(LineAssembler& lines, std::string_view chunk, const NmeaDecoder& decoder,
+  void feed(LineAssembler& lines, std::string_view chunk, const ReceivedSentenceDecoder& decoder,
             const DecodeLine& decodeLine);
   // The end of the input: the unfinished line is counted as a line without a line end.
-  void finish(LineAssembler& lines, const NmeaDecoder& decoder, const DecodeLine& decodeLine);
+  void finish(LineAssembler& lines, const ReceivedSentenceDecoder& decoder, const DecodeLine& decodeLine);
 
  private:
-  void takeLine(std::string_view line, bool decoded, const NmeaDecoder& decoder);
-  void takeSentences(std::string_view line, bool decoded, const NmeaDecoder& decoder);
-  void takeSentence(std::string_view sentence, bool decoded, const NmeaDecoder& decoder);
+  void takeLine(std::string_view line, bool decoded, const ReceivedSentenceDecoder& decoder);
+  void takeSentences(std::string_view line, bool decoded, const ReceivedSentenceDecoder& decoder);
+  void takeSentence(std::string_view sentence, bool decoded, const ReceivedSentenceDecoder& decoder);
 
   SentenceStatistics* statistics_;
   ReceiverViewModel* view_;
   std::atomic<bool> enabled_ = true;
-  NmeaDecoder ownDecoder_;
+  ReceivedSentenceDecoder ownDecoder_;
 };
 
 // Decodes line from its first "$" with CR LF added, as the receive path does, without posting.
-bool decodeFromFirstDollar(std::string_view line, NmeaDecoder& decoder);
+bool decodeFromFirstDollar(std::string_view line, ReceivedSentenceDecoder& decoder);

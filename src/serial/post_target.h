@@ -12,6 +12,7 @@ enum class ReceiveTextKind : std::int32_t {
   Decoded = 1,   // the description of a decoded sentence
   Echoed = 2,    // a copy of what was sent
   Notice = 3,    // a message about the port
+  Refused = 4,   // why a received sentence was not decoded (only when asked for)
 };
 
 class PostTarget {

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Cross-checks `ezerozade-cli decode` against pynmea2, an independent parser, on real captures.
 
-For every sentence that both accept with a valid checksum, the positions, times, speeds and
-headings that our output shows (in the description, or in the sentence written back from the
-decoded values) must agree with pynmea2's reading within the precision they are written with.
-Disagreements that have a known, explained cause are listed and counted apart; any other one
-fails the run. Run it with Debian's /usr/bin/python3, which sees python3-nmea2.
+For every sentence that both accept with a valid checksum, the positions, times, dates, speeds,
+courses, headings, altitudes, fix qualities, satellite counts and dilutions of precision that our
+output shows (in the description, in the sentence written back from the decoded values, or in
+the named fields of --modern) must agree with pynmea2's reading within the precision they are
+written with. Disagreements that have a known, explained cause are listed and counted apart; any
+other one fails the run. With --modern, every sentence that pynmea2 accepts with a valid
+checksum must be decoded too. Run it with Debian's /usr/bin/python3, which sees python3-nmea2.
 """
 import argparse
 import datetime
@@ -23,7 +25,8 @@ from pynmea2.nmea_utils import dm_to_sd
 DESCRIBED_FIX = re.compile(
     r"^At (\d\d):(\d\d)\.(\d\d) (AM|PM) UTC, you were at Latitude (-?\d+) +(-?[\d.]+) (North|South), "
     r"Longitude (-?\d+) +(-?[\d.]+) (East|West)(.*)$")
-RMC_MOTION = re.compile(r"^, making (\S+) knots, track made good (\S+) degrees true\.$")
+RMC_MOTION = re.compile(r"^, making (\S+) knots, track made good (\S+) degrees true\."
+                        r"( However, this data is not valid\.)?$")
 DESCRIBED_HEADING = {
     "HDT": re.compile(r"^Your true heading is +(\S+) degrees\.$"),
     "HDM": re.compile(r"^The Magnetic heading is +(\S+) degrees\.$"),
@@ -41,7 +44,24 @@ WRITTEN_REALS = {
             (5, "water_speed_knots", "speed"), (7, "water_speed_km", "speed")],
     "HDG": [(1, "heading", "heading")],
     "RMB": [(12, "dest_velocity", "speed")],
+    "GGA": [(8, "horizontal_dil", "dilution"), (9, "altitude", "altitude")],
+    "GSA": [(15, "pdop", "dilution"), (16, "hdop", "dilution"), (17, "vdop", "dilution")],
 }
+# Written-back integers ("%d"): field number, pynmea2 attribute, kind.
+WRITTEN_INTEGERS = {
+    "GGA": [(6, "gps_qual", "fix quality"), (7, "num_sats", "satellites")],
+}
+# Named fields of --modern: our name, pynmea2 attribute, kind, tolerance.
+NAMED_NUMBERS = {
+    "GNS": [("satellitesInUse", "num_sats", "satellites", 0), ("horizontalDilution", "hdop", "dilution", 0),
+            ("altitude", "altitude", "altitude", 0)],
+    "GST": [("rangeRms", "rms", "error", 0), ("latitudeError", "std_dev_latitude", "error", 0),
+            ("longitudeError", "std_dev_longitude", "error", 0),
+            ("altitudeError", "std_dev_altitude", "error", 0)],
+    "GBS": [("latitudeError", "lat_err", "error", 0), ("longitudeError", "lon_err", "error", 0),
+            ("altitudeError", "alt_err", "error", 0)],
+}
+GSV_IN_VIEW = re.compile(r"^Message \d+ of \d+: (\d+) satellites are in view")
 
 
 def decimals_of(text):
@@ -138,10 +158,61 @@ def minutes_beyond_sixty(field_text):
     return explain
 
 
+def clock_of(text):
+    """Hours, minutes and whole seconds of an hhmmss[.ss] field, or None."""
+    if len(text) < 6 or not text[:6].isdigit():
+        return None
+    return int(text[0:2]), int(text[2:4]), int(text[4:6])
+
+
+def check_named(checker, line, mnemonic, named, parsed):
+    """The named fields of --modern: later types' positions, times and numbers."""
+    if "latitude" in named:
+        for field, direction, positive in (("latitude", "lat_dir", "NS"), ("longitude", "lon_dir", "EW")):
+            pynmea_field = "lat" if field == "latitude" else "lon"
+            theirs = signed_degrees(getattr(parsed, pynmea_field), getattr(parsed, direction), positive)
+            ours = named[field]
+            checker.check("position", line, field, ours, theirs, 1e-9,
+                          minutes_beyond_sixty(getattr(parsed, pynmea_field)))
+    if "utc" in named and clock_of(named["utc"]) is not None:
+        checker.check_time(line, clock_of(named["utc"]), getattr(parsed, "timestamp", None))
+    for ours_name, attribute, kind, tolerance in NAMED_NUMBERS.get(mnemonic, ()):
+        checker.check(kind, line, attribute, named.get(ours_name), number(getattr(parsed, attribute)),
+                      tolerance)
+
+
+def leading_number(field_text):
+    """Explains an integer field that pynmea2 cannot read as a whole, which we read up to its
+    first non-digit."""
+    def explain():
+        if number(field_text) is not None and float(field_text) != int(float(field_text)):
+            return "integer field written with a fraction: read up to the point"
+        return None
+    return explain
+
+
 def check_line(checker, line, result, parsed):
     mnemonic = result["mnemonic"]
     description = result["description"]
     fields = result["encoded"].split("*", 1)[0].split(",")
+    check_named(checker, line, mnemonic, result.get("fields", {}), parsed)
+    if mnemonic == "GSV":
+        match = GSV_IN_VIEW.match(description)
+        if match:
+            checker.check("satellites", line, "num_sv_in_view", int(match[1]),
+                          number(parsed.num_sv_in_view), 0)
+    for index, attribute, kind in WRITTEN_INTEGERS.get(mnemonic, ()):
+        theirs = number(getattr(parsed, attribute))
+        checker.check(kind, line, attribute, int(fields[index]), theirs, 0,
+                      leading_number(getattr(parsed, attribute)))
+    if mnemonic == "RMC" and isinstance(getattr(parsed, "datestamp", None), datetime.date):
+        written = fields[9]
+        theirs = parsed.datestamp
+        checker.compared["date"] += 1
+        if len(written) == 6 and written.isdigit() and (int(written[0:2]), int(written[2:4]), int(written[4:6])) == (theirs.day, theirs.month, theirs.year % 100):
+            checker.agreed["date"] += 1
+        else:
+            checker.disagreements.append(f"date: ours {written}, pynmea2 {theirs}: {line}")
 
     if mnemonic in ("GGA", "GLL", "RMC"):
         rest = check_described_fix(checker, line, parsed, description)
@@ -188,13 +259,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cli", required=True, help="the ezerozade-cli program")
     parser.add_argument("--corpus", required=True, help="sentences.txt of the real captures")
+    parser.add_argument("--modern", action="store_true", help="decode with --modern")
     args = parser.parse_args()
 
     with open(args.corpus, "rb") as corpus:
         lines = [raw.rstrip(b"\r\n").decode("latin-1") for raw in corpus]
     environment = dict(os.environ, TZ="UTC")
-    run = subprocess.run([args.cli, "decode", args.corpus], capture_output=True, check=True,
-                         env=environment)
+    command = [args.cli, "decode"] + (["--modern"] if args.modern else []) + [args.corpus]
+    run = subprocess.run(command, capture_output=True, check=True, env=environment)
     results = [json.loads(text) for text in run.stdout.decode("utf-8").splitlines()]
     if len(results) != len(lines):
         sys.exit(f"cross_check: {len(lines)} input lines but {len(results)} output lines")
@@ -208,12 +280,15 @@ def main():
             parsed = None
         accepted_by["ours"] += result["ok"]
         accepted_by["pynmea2"] += parsed is not None
+        if args.modern and parsed is not None and not result["ok"]:
+            checker.disagreements.append(f"not decoded ({result['error']}): {line}")
         if not result["ok"] or parsed is None:
             continue
         accepted_by["both"] += 1
         check_line(checker, line, result, parsed)
 
-    print(f"sentences: {len(lines)}; decoded by ours {accepted_by['ours']}, "
+    mode = "modern" if args.modern else "original"
+    print(f"{mode} decoding; sentences: {len(lines)}; decoded by ours {accepted_by['ours']}, "
           f"by pynmea2 {accepted_by['pynmea2']}, by both {accepted_by['both']}")
     for kind in sorted(checker.compared):
         print(f"{kind}: {checker.agreed[kind]} of {checker.compared[kind]} values agree")

@@ -23,20 +23,21 @@ TEST(DecodeCommand, PrintsOneObjectWithTheKeysInOrder) {
        R"j("talkerName":"Global Positioning System (GPS)","description":"At 12:35.19 PM )j"
        R"j(UTC, you were at Latitude 48  7.03800 North, Longitude 11 31.00000 East, based )j"
        R"j(upon a GPS fix, 8 satellites are in use.","encoded":"$--GGA,123519,4807.04,N,)j"
-       R"j(01131.00,E,1,8,0.900,545.400,M,46.900,M,0.000,0*71\r\n"})j"},
+       R"j(01131.00,E,1,8,0.900,545.400,M,46.900,M,0.000,0*71\r\n","checksum":"valid"})j"},
       {"$PGRMZ,93,f,3*21",
        R"j({"ok":true,"error":"No Error","received":"P","mnemonic":"P","talker":"PG",)j"
        R"j("talkerName":"Unknown - PG","description":"","encoded":)j"
-       R"j("$--P,$PGRMZ,93,f,3*21\r\n*79\r\n"})j"},
+       R"j("$--P,$PGRMZ,93,f,3*21\r\n*79\r\n","checksum":"valid"})j"},
       {"$GPXYZ,1,2",
        R"j({"ok":false,"error":"XYZ is an unknown type of sentence","received":"XYZ",)j"
-       R"j("mnemonic":"","talker":"","talkerName":"","description":"","encoded":null})j"},
+       R"j("mnemonic":"","talker":"","talkerName":"","description":"","encoded":null,)j"
+       R"j("checksum":"missing"})j"},
       {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*46",
        R"j({"ok":false,"error":"GGA, Invalid Checksum","received":"GGA","mnemonic":"",)j"
-       R"j("talker":"","talkerName":"","description":"","encoded":null})j"},
+       R"j("talker":"","talkerName":"","description":"","encoded":null,"checksum":"invalid"})j"},
       {"$GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,E",
        R"j({"ok":false,"error":"RMC, Missing Checksum","received":"RMC","mnemonic":"",)j"
-       R"j("talker":"","talkerName":"","description":"","encoded":null})j"},
+       R"j("talker":"","talkerName":"","description":"","encoded":null,"checksum":"missing"})j"},
       {"not a sentence",
        R"j({"ok":false,"error":"","received":"","mnemonic":"","talker":"","talkerName":"",)j"
        R"j("description":"","encoded":null})j"},
@@ -46,13 +47,47 @@ TEST(DecodeCommand, PrintsOneObjectWithTheKeysInOrder) {
       {"$GPXY\xE9,1",
        "{\"ok\":false,\"error\":\"XY\xC3\xA9 is an unknown type of sentence\",\"received\":"
        "\"XY\xC3\xA9\",\"mnemonic\":\"\",\"talker\":\"\",\"talkerName\":\"\",\"description\":"
-       "\"\",\"encoded\":null}"},
+       "\"\",\"encoded\":null,\"checksum\":\"missing\"}"},
       // The decoder takes the text up to its first zero byte, which cuts off the line end.
       {std::string("$GPHDT,5,T\0rest", 15),
        R"j({"ok":false,"error":"","received":"","mnemonic":"","talker":"","talkerName":"",)j"
-       R"j("description":"","encoded":null})j"},
+       R"j("description":"","encoded":null,"checksum":"missing"})j"},
   };
   for (const auto& [line, json] : cases) EXPECT_EQ(decodeLineAsJson(line), json) << line;
+}
+
+TEST(DecodeCommand, ModernDecodingAddsTheNamedFieldsAfterTheKeys) {
+  const JsonCase cases[] = {
+      {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A*07",
+       R"j({"ok":true,"error":"No Error","received":"RMC","mnemonic":"RMC","talker":"GP",)j"
+       R"j("talkerName":"Global Positioning System (GPS)","description":"At 12:35.19 PM UTC, )j"
+       R"j(you were at Latitude 48  7.03800 North, Longitude 11 31.00000 East, making )j"
+       R"j(22.400000 knots, track made good 84.400000 degrees true.","encoded":"$--RMC,)j"
+       R"j(123519,A,4807.04,N,01131.00,E,22.400,84.400,230394,3.100,W*72\r\n",)j"
+       R"j("checksum":"valid","fields":{"modeIndicator":"A"}})j"},
+      {"$GNTXT,01,01,02,u-blox AG*34",
+       R"j({"ok":true,"error":"No Error","received":"TXT","mnemonic":"TXT","talker":"GN",)j"
+       R"j("talkerName":"Global Navigation Satellite System (GNSS)","description":"u-blox AG",)j"
+       R"j("encoded":"$--TXT,1,1,2,u-blox AG*0D\r\n","checksum":"valid","fields":)j"
+       R"j({"totalSentences":1,"sentenceNumber":1,"textId":2,"text":"u-blox AG"}})j"},
+      {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*46",
+       R"j({"ok":false,"error":"GGA, Invalid Checksum","received":"GGA","mnemonic":"",)j"
+       R"j("talker":"","talkerName":"","description":"","encoded":null,"checksum":"invalid"})j"},
+      {"$GPDTM,W84,,,,,,,W84",
+       R"j({"ok":true,"error":"No Error","received":"DTM","mnemonic":"DTM","talker":"GP",)j"
+       R"j("talkerName":"Global Positioning System (GPS)","description":"Positions are given )j"
+       R"j(in datum W84, offset 0.0000 minutes , 0.0000 minutes  and 0.00 m in altitude from )j"
+       R"j(datum W84.","encoded":"$--DTM,W84,,0.000,,0.000,,0.000,W84*73\r\n",)j"
+       R"j("checksum":"missing","fields":{"datum":"W84","subdivision":"","latitudeOffset":null,)j"
+       R"j("latitudeOffsetDirection":"","longitudeOffset":null,"longitudeOffsetDirection":"",)j"
+       R"j("altitudeOffset":null,"referenceDatum":"W84"}})j"},
+      {"not a sentence",
+       R"j({"ok":false,"error":"","received":"","mnemonic":"","talker":"","talkerName":"",)j"
+       R"j("description":"","encoded":null})j"},
+  };
+  setenv("TZ", "UTC", 1);
+  tzset();
+  for (const auto& [line, json] : cases) EXPECT_EQ(decodeLineAsJson(line, true), json) << line;
 }
 
 TEST(DecodeCommand, SplitsAtLineFeedsAndDropsOneCarriageReturnBeforeThem) {
@@ -113,6 +148,32 @@ TEST(DecodeProgram, HelpExplainsTheOutput) {
   const ProgramRun run = runProgram("decode --help");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.output.find("JSON"), std::string::npos) << run.output;
+}
+
+TEST(DecodeProgram, ModernOptionDecodesWhatTheOriginalRefuses) {
+  const std::string file = writeFile(
+      "modern.nmea", "$GNGNS,123519,4807.038,N,01131.000,E,AN,08,0.9,545.4,46.9,,,V*06\n");
+  const ProgramRun original = runProgram("decode " + file);
+  EXPECT_NE(original.output.find(R"("ok":false)"), std::string::npos) << original.output;
+  const ProgramRun modern = runProgram("decode --modern " + file);
+  EXPECT_EQ(modern.status, 0);
+  EXPECT_NE(modern.output.find(R"("ok":true)"), std::string::npos) << modern.output;
+  EXPECT_NE(modern.output.find(R"("navigationalStatus":"V")"), std::string::npos);
+}
+
+TEST(CliHelp, NamesEveryDefaultAndTheExitStatuses) {
+  for (const std::string command : {"decode", "monitor"}) {
+    const ProgramRun run = runProgram(command + " --help");
+    EXPECT_EQ(run.status, 0) << command;
+    EXPECT_NE(run.output.find("Exit status"), std::string::npos) << run.output;
+    const auto modern = run.output.find("--modern");
+    ASSERT_NE(modern, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("default: off", modern), std::string::npos) << run.output;
+  }
+  const ProgramRun monitor = runProgram("monitor --help");
+  const auto verdicts = monitor.output.find("--verdicts");
+  ASSERT_NE(verdicts, std::string::npos) << monitor.output;
+  EXPECT_NE(monitor.output.find("default: off", verdicts), std::string::npos);
 }
 
 }  // namespace

@@ -118,4 +118,27 @@ TEST(CliMonitor, PrintsWhatArrivesWithDescriptionsAndLogsLikeTheWindow) {
   std::filesystem::remove(log);
 }
 
+TEST(CliMonitor, ModernDecodingAndVerdictsOfRefusedLines) {
+  OnVirtualPort run({"monitor", "--decode", "--modern", "--verdicts"});
+  ASSERT_NE(run.peer, nullptr) << run.program->errors();
+  const std::string txt = "$GNTXT,01,01,02,u-blox AG*34\r\n";
+  const std::string bad = kGga.substr(0, kGga.size() - 2) + "48\r\n";
+  const std::string expected =
+      txt + "u-blox AG\r\n" + bad + "Refused, checksum invalid: GGA, Invalid Checksum\r\n";
+  // One line at a time, so that each line's raw text comes before what is said about it.
+  const auto waitForOutput = [&](std::size_t size) {
+    const auto deadline = Clock::now() + 5s;
+    while (run.program->output().size() < size && Clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  run.peer->write(txt);
+  waitForOutput(txt.size() + 11);
+  run.peer->write(bad);
+  waitForOutput(expected.size());
+  run.program->signal(SIGINT);
+  EXPECT_EQ(run.program->wait(2s), 0);
+  EXPECT_EQ(run.program->output(), expected);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "../serial/test_support.h"
 #include "nmea/nmea_decoder.h"
+#include "receive/received_sentence_decoder.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class DecodeReceived : public testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeReceived, PostsTheDescriptionOfADecodedLine) {
   const DecodeCase& c = GetParam();
   RecordingTarget target;
-  NmeaDecoder decoder;
+  ReceivedSentenceDecoder decoder;
   EXPECT_EQ(decodeReceived(c.line, decoder, target, 0), c.decoded);
   const auto posts = target.posts();
   if (!c.posts) {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DecodeReceivedPieces, SentencesRunTogetherAreEachDecodedInOrder) {
   const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
   RecordingTarget target;
-  NmeaDecoder decoder;
+  ReceivedSentenceDecoder decoder;
   EXPECT_TRUE(decodeReceived(kGga + rmc + kGga, decoder, target, 0));
   EXPECT_EQ(target.texts(ReceiveTextKind::Decoded),
             (std::vector<std::string>{descriptionOf(kGga) + "\r\n", descriptionOf(rmc) + "\r\n",
@@ -67,6 +68,70 @@ TEST(DecodeReceivedPieces, SentencesRunTogetherAreEachDecodedInOrder) {
 
 TEST(DecodeReceivedGga, HasADescription) {
   EXPECT_FALSE(descriptionOf(kGga).empty());
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kRmcWithMode =
+    "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A*07";
+
+struct SwitchedCase {
+  const char* name;
+  bool modern;
+  bool showRefused;
+  std::string line;
+  ReceiveTextKind kind;  // of the one post; Received stands for "no post"
+  std::string text;
+};
+
+class DecodeReceivedSwitched : public testing::TestWithParam<SwitchedCase> {};
+
+TEST_P(DecodeReceivedSwitched, DecodesAndReportsAsTheSwitchesSay) {
+  const SwitchedCase& c = GetParam();
+  DecodingSwitches switches;
+  switches.modern = c.modern;
+  switches.showRefused = c.showRefused;
+  ReceivedSentenceDecoder decoder(&switches);
+  RecordingTarget target;
+  decodeReceived(c.line, decoder, target, 0);
+  const auto posts = target.posts();
+  if (c.kind == ReceiveTextKind::Received) {
+    EXPECT_TRUE(posts.empty());
+    return;
+  }
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].kind, c.kind);
+  EXPECT_EQ(posts[0].text.substr(0, c.text.size()), c.text);
+  EXPECT_TRUE(posts[0].text.ends_with("\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeReceivedSwitched,
+    testing::Values(
+        SwitchedCase{"OriginalRefusesAModeField", false, true, kRmcWithMode,
+                     ReceiveTextKind::Refused, "Refused, checksum valid: RMC, Invalid Checksum"},
+        SwitchedCase{"ModernDecodesIt", true, true, kRmcWithMode, ReceiveTextKind::Decoded, "At "},
+        SwitchedCase{"RefusedSilentlyByDefault", false, false, kRmcWithMode,
+                     ReceiveTextKind::Received, ""},
+        SwitchedCase{"ModernRefusesABadChecksum", true, true,
+                     kGga.substr(0, kGga.size() - 2) + "48", ReceiveTextKind::Refused,
+                     "Refused, checksum invalid: GGA, Invalid Checksum"},
+        SwitchedCase{"UnknownTypeAfterNoise", true, true, "~~$GPXYZ,1", ReceiveTextKind::Refused,
+                     "Refused, checksum missing: XYZ is an unknown type of sentence"},
+        SwitchedCase{"NoSentenceNoVerdict", true, true, "GPGGA,1", ReceiveTextKind::Received, ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DecodeReceivedSwitched, ASwitchActsOnTheNextSentence) {
+  DecodingSwitches switches;
+  ReceivedSentenceDecoder decoder(&switches);
+  RecordingTarget target;
+  EXPECT_FALSE(decodeReceived(kRmcWithMode, decoder, target, 0));
+  switches.modern = true;
+  EXPECT_TRUE(decodeReceived(kRmcWithMode, decoder, target, 0));
+  switches.modern = false;
+  EXPECT_FALSE(decodeReceived(kRmcWithMode, decoder, target, 0));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ StatisticsSnapshot countedInChunks(const std::string& bytes, std::size_t chunkSi
   SentenceStatistics statistics;
   ReceiveTap tap(&statistics, nullptr);
   LineAssembler lines;
-  NmeaDecoder decoder;
+  ReceivedSentenceDecoder decoder;
   const auto decodeLine = [&](std::string_view line) {
     return decodeFromFirstDollar(line, decoder);
   };

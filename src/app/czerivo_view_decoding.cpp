@@ -1,0 +1,34 @@
+// The decoding options of the receive side: "Modern decoding" and "Show refused lines".
+
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+
+#include "app/czerivo_view.h"
+#include "receive/received_sentence_decoder.h"
+
+namespace {
+
+constexpr int modernDecodingId = 5041;
+constexpr int showRefusedId = 5042;
+
+}  // namespace
+
+wxSizer* CZERIvoView::createDecodingOptions(wxWindow* parent) {
+  modernDecodingBox = new wxCheckBox(parent, modernDecodingId, _("Modern decoding"));
+  modernDecodingBox->SetToolTip(
+      _("Decode NMEA 0183 2.3 to 4.11: checksum at the last \"*\", added fields, later types"));
+  showRefusedBox = new wxCheckBox(parent, showRefusedId, _("Show refused lines"));
+  showRefusedBox->SetToolTip(_("Show in the values view why a received sentence was not decoded"));
+  for (wxCheckBox* box : {modernDecodingBox, showRefusedBox}) {
+    box->Bind(wxEVT_CHECKBOX, &CZERIvoView::onDecodingOption, this);
+  }
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(modernDecodingBox, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 15);
+  row->Add(showRefusedBox, 0, wxALIGN_CENTER_VERTICAL, 0);
+  return row;
+}
+
+void CZERIvoView::onDecodingOption(wxCommandEvent&) {
+  decodingSwitches->modern = modernDecodingBox->IsChecked();
+  decodingSwitches->showRefused = showRefusedBox->IsChecked();
+}
