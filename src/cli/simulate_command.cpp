@@ -76,7 +76,7 @@ int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions&
     link.requestStop();
     target.stop();
   });
-  if (connectOrReport(link, options.port) != 0) return kFileError;
+  if (connectOrReport(link, options.port, target) != 0) return kFileError;
   if (signals.signalled()) link.requestStop();
   SimulationParams params;
   params.model = model;
@@ -93,7 +93,7 @@ int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions&
   link.waitForSender();
   link.disconnect();
   std::cerr << "simulate: " << target.bursts << " bursts sent\n";
-  return 0;
+  return signals.exitStatus(0, target);
 }
 
 int runSimulate(const SimulateOptions& options) {

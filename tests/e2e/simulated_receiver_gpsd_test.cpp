@@ -43,7 +43,7 @@ TEST(SimulatedReceiverWithGpsd, TpvFollowsTheModelAndSkyListsTheGsvSatellites) {
     return fixes >= 2 && sky;
   });
   receiver.signal(SIGINT);
-  EXPECT_EQ(receiver.wait(3s), 0) << receiver.errors();
+  EXPECT_EQ(receiver.wait(3s), 128 + SIGINT) << receiver.errors();  // as a shell expects
   ASSERT_TRUE(result.done) << result.failure;
 
   SimTime start;
