@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "receive/stamped_log.h"
 #include "serial/port_name.h"
 #include "serial/post_target.h"
 #include "serial/serial_link.h"
@@ -31,12 +32,14 @@ struct PortOptions {
 
 // Prints posts as the receive panel would show them: received chunks, and (when asked)
 // descriptions and echoes on standard output; notices on standard error. With a log path,
-// every text that the window's receive panel would show is appended to it, as its log does.
+// every text that the window's receive panel would show is appended to it, as its log does;
+// with stampLog, the received lines alone, each after its receive time.
 class PrintingTarget : public PostTarget {
  public:
   bool showDecoded = false;
   bool showEchoed = false;
   std::string logPath;
+  bool stampLog = false;
 
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;
   void senderEnded() override;
@@ -49,6 +52,7 @@ class PrintingTarget : public PostTarget {
   std::mutex mutex_;
   std::condition_variable ended_;
   bool done_ = false;
+  std::unique_ptr<StampedLog> stampedLog_;
 };
 
 // Turns SIGINT and SIGTERM into a call of onSignal on a thread of its own, for as long as it

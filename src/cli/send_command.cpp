@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/port_session.h"
+#include "cli/source_send.h"
 #include "transmit/sample_sentences.h"
 #include "transmit/send_preparation.h"
 #include "transmit/timed_sender.h"
@@ -23,6 +24,8 @@ struct SendOptions {
   int interval = 1000;
   int count = 0;
   bool echo = false;
+  PlaybackOptions playback;
+  ImpairOptions impair;
 };
 
 std::vector<std::string> splitList(const std::string& list) {
@@ -70,6 +73,11 @@ int runSend(const SendOptions& options) {
       std::cerr << kEmptyTextMessage << "\n";
       return 1;
     }
+  }
+  if (needsSourceSend(options.playback, options.impair)) {
+    return runSourceSend({options.port, std::move(bytes), options.file, options.loop,
+                          options.interval, options.count, options.echo, options.playback,
+                          options.impair});
   }
 
   PrintingTarget target;
@@ -127,6 +135,9 @@ void addSendCommand(CLI::App& app, int& status) {
       "send",
       "Act as a GPS receiver: send NMEA sentences to a serial port, once or in a loop. On a "
       "virtual port (the default) the far end's path is printed first.");
+  command->footer(
+      "Exit status: 0 when sent (or stopped by Ctrl-C), 1 for a port or file error, "
+      "2 for bad options.");
   options->port.addTo(*command);
   auto* samples = command
                       ->add_option("--samples", options->samples,
@@ -147,6 +158,12 @@ void addSendCommand(CLI::App& app, int& status) {
   command->add_option("--count", options->count, "Stop after this many passes")
       ->check(CLI::PositiveNumber)
       ->needs(loop);
-  command->add_flag("--echo", options->echo, "Print what is sent");
-  command->callback([options, &status] { status = runSend(*options); });
+  auto* echo = command->add_flag("--echo", options->echo, "Print what is sent (default: off)");
+  options->playback.addTo(*command);
+  options->impair.addTo(*command);
+  echo->excludes(command->get_option("--output"));
+  command->callback([options, command, &status] {
+    options->playback.checkPaceOptions(*command, !options->file.empty());
+    status = runSend(*options);
+  });
 }
