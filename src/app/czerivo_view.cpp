@@ -73,6 +73,7 @@ CZERIvoView::~CZERIvoView() {
 }
 
 void CZERIvoView::post(int panel, std::string text, ReceiveTextKind kind, bool highlight) {
+  if (kind == ReceiveTextKind::Received) logStamped(text);
   posts.push(panel, std::move(text), kind, highlight);
 }
 
@@ -145,6 +146,7 @@ void CZERIvoView::dropOldestBacklog() {
 
 void CZERIvoView::onDrainTimer(wxTimerEvent&) {
   drainPosts();
+  showPlaybackProgress();
 }
 
 void CZERIvoView::showPortNotice(std::string_view text) {
