@@ -1,5 +1,7 @@
 #include "transmit/pace_clock.h"
 
+#include <thread>
+
 #include "serial/serial_link.h"
 
 bool LinkPaceClock::waitUntil(PaceTime time) {
@@ -7,7 +9,12 @@ bool LinkPaceClock::waitUntil(PaceTime time) {
   while (!link_.writeStopped()) {
     const auto left = time - steady_clock::now();
     if (left <= nanoseconds::zero()) return true;
-    link_.pause(ceil<milliseconds>(left));
+    // The pause wakes late by its granularity: sleep to within a few ms, then yield the rest.
+    if (left > milliseconds(3)) {
+      link_.pause(floor<milliseconds>(left) - milliseconds(2));
+    } else {
+      std::this_thread::yield();
+    }
   }
   return false;
 }
