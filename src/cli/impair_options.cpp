@@ -17,11 +17,12 @@ void addShare(CLI::App& command, const std::string& name, double& value, const s
 }  // namespace
 
 void ImpairOptions::addTo(CLI::App& command) {
-  addShare(command, "--impair-checksum", checksum, "sent with a wrong checksum");
-  addShare(command, "--impair-drop", drop, "left out");
-  addShare(command, "--impair-truncate", truncate, "cut off at a random point (the line end kept)");
-  addShare(command, "--impair-duplicate", duplicate, "sent twice");
-  addShare(command, "--impair-garbage", garbage, "preceded by 1 to 16 random bytes");
+  addShare(command, "--impair-checksum", values.checksumPercent, "sent with a wrong checksum");
+  addShare(command, "--impair-drop", values.dropPercent, "left out");
+  addShare(command, "--impair-truncate", values.truncatePercent,
+           "cut off at a random point (the line end kept)");
+  addShare(command, "--impair-duplicate", values.duplicatePercent, "sent twice");
+  addShare(command, "--impair-garbage", values.garbagePercent, "preceded by 1 to 16 random bytes");
   std::vector<std::string> ends;
   for (const auto& [name, choice] : kLineEnds) ends.push_back(name);
   command
@@ -30,34 +31,28 @@ void ImpairOptions::addTo(CLI::App& command) {
       ->check(CLI::IsMember(ends))
       ->capture_default_str()
       ->group("Impairments");
-  command.add_option("--jitter", jitter, "Extra delay of each send, random from 0 to MS ms")
+  command
+      .add_option("--jitter", values.jitterMs, "Extra delay of each send, random from 0 to MS ms")
       ->check(CLI::Range(0, 60000))
       ->capture_default_str()
       ->group("Impairments");
   command
-      .add_option("--impair-burst", burst,
+      .add_option("--impair-burst", values.burstEpochs,
                   "Hold back this many epochs (sends) and send them at once; 1 for none")
       ->check(CLI::Range(1, 1000))
       ->capture_default_str()
       ->group("Impairments");
-  command.add_option("--seed", seed, "Seed of the impairments: the same seed, the same bytes")
+  command
+      .add_option("--seed", values.seed, "Seed of the impairments: the same seed, the same bytes")
       ->capture_default_str()
       ->group("Impairments");
 }
 
 ImpairSettings ImpairOptions::settings() const {
-  ImpairSettings settings;
-  settings.checksumPercent = checksum;
-  settings.dropPercent = drop;
-  settings.truncatePercent = truncate;
-  settings.duplicatePercent = duplicate;
-  settings.garbagePercent = garbage;
+  ImpairSettings settings = values;
   for (const auto& [name, choice] : kLineEnds) {
     if (name == lineEnd) settings.lineEnd = choice;
   }
-  settings.jitterMs = jitter;
-  settings.burstEpochs = burst;
-  settings.seed = seed;
   return settings;
 }
 

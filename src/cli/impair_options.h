@@ -9,15 +9,8 @@
 #include "transmit/impair_stage.h"
 
 struct ImpairOptions {
-  double checksum = 0;
-  double drop = 0;
-  double truncate = 0;
-  double duplicate = 0;
-  double garbage = 0;
+  ImpairSettings values;  // the options write into it; lineEnd by name
   std::string lineEnd = "asis";
-  int jitter = 0;
-  int burst = 1;
-  std::uint64_t seed = 1;
 
   void addTo(CLI::App& command);
   ImpairSettings settings() const;

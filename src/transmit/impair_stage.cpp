@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "nmea/checksum_verdict.h"
+
 namespace {
 
 bool isSentence(std::string_view line) {
@@ -30,16 +32,6 @@ std::string_view lineEndText(LineEndChoice choice) {
       break;
   }
   return "";
-}
-
-bool isHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-unsigned hexValue(char c) {
-  if (c >= 'a') return static_cast<unsigned>(c - 'a' + 10);
-  if (c >= 'A') return static_cast<unsigned>(c - 'A' + 10);
-  return static_cast<unsigned>(c - '0');
 }
 
 }  // namespace
@@ -99,19 +91,17 @@ void ImpairStage::impairLine(std::string_view line, std::string& out) {
     }
     ++counts_.garbage;
   }
-  const std::size_t star = body.rfind('*');
+  const std::size_t lastStar = body.rfind('*');
+  const std::size_t star = checksumStarOf(body);
   if (chance(settings_.truncatePercent) && body.size() > 1) {
-    const std::size_t cutLimit = star != std::string::npos ? star : body.size();
+    const std::size_t cutLimit = lastStar != std::string::npos ? lastStar : body.size();
     body.resize(1 + random_() % std::max<std::size_t>(1, cutLimit - 1));
     ++counts_.truncated;
-  } else if (chance(settings_.checksumPercent) && star != std::string::npos &&
-             star + 2 < body.size() && isHex(body[star + 1]) && isHex(body[star + 2])) {
-    // Any other value is wrong; upper case whatever the original used.
-    const unsigned original = hexValue(body[star + 1]) * 16 + hexValue(body[star + 2]);
-    const unsigned wrong = original ^ static_cast<unsigned>(1 + random_() % 255);
-    constexpr char kHex[] = "0123456789ABCDEF";
-    body[star + 1] = kHex[wrong >> 4];
-    body[star + 2] = kHex[wrong & 15];
+  } else if (chance(settings_.checksumPercent) && star != std::string::npos) {
+    // Any value but the right one is wrong.
+    const auto wrong =
+        static_cast<std::uint8_t>(checksumBefore(body, star) ^ (1 + random_() % 255));
+    writeChecksumDigits(body, star, wrong);
     ++counts_.badChecksums;
   } else if (chance(settings_.duplicatePercent)) {
     out += body + end;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "nmea/checksum_verdict.h"
+
 namespace {
 
 // Where each type keeps its time: the hhmmss field, and the date as ddmmyy (RMC) or as the
@@ -117,23 +119,6 @@ void replaceField(std::string& line, std::vector<Span>& spans, int field,
   }
 }
 
-bool isHex(char c) {
-  return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-void recomputeChecksum(std::string& line) {
-  const std::size_t star = line.find('*');
-  if (star == std::string::npos || star + 2 >= line.size() || !isHex(line[star + 1]) ||
-      !isHex(line[star + 2])) {
-    return;
-  }
-  unsigned sum = 0;
-  for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
-  constexpr char kHex[] = "0123456789ABCDEF";
-  line[star + 1] = kHex[sum >> 4];
-  line[star + 2] = kHex[sum & 15];
-}
-
 }  // namespace
 
 std::optional<double> sentenceTimeOfDay(std::string_view line) {
@@ -169,6 +154,9 @@ std::string restampSentence(std::string_view line, RestampTime time) {
     replaceField(text, spans, place->dayField + 1, twoDigits(mm));
     replaceField(text, spans, place->dayField + 2, std::to_string(yyyy));
   }
-  if (text != line) recomputeChecksum(text);
+  if (text != line) {
+    const std::size_t star = checksumStarOf(text);
+    if (star != std::string::npos) writeChecksumDigits(text, star, checksumBefore(text, star));
+  }
   return text;
 }

@@ -174,10 +174,12 @@ TEST(CliPlayback, MonitorTimestampsRecordAReplayableLog) {
   const std::vector<std::string> lines = {"$GPGSV,1,1,01,01,40,083,46*40\r\n",
                                           "$GPGGA,123519,,,,,0,,,,,,,,*4A\r\n",
                                           "$GPGSV,1,1,01,01,40,083,46*40\r\n"};
+  // Farther apart than a read's time-out, so that each line arrives in a chunk of its own.
+  std::this_thread::sleep_for(300ms);
   for (const auto& line : lines) {
     peer->write(line.substr(0, 10));
     peer->write(line.substr(10));
-    std::this_thread::sleep_for(150ms);
+    std::this_thread::sleep_for(400ms);
   }
   const auto deadline = Clock::now() + 5s;
   while (monitor.output().size() < lines[0].size() * 3 && Clock::now() < deadline) {
@@ -190,7 +192,7 @@ TEST(CliPlayback, MonitorTimestampsRecordAReplayableLog) {
   EXPECT_TRUE(recorded.stamped);
   ASSERT_EQ(recorded.epochs.size(), 3u) << readFile(log);
   for (std::size_t i = 1; i < 3; ++i) {
-    EXPECT_GE(recorded.epochs[i].offset - recorded.epochs[i - 1].offset, 0.14);
+    EXPECT_GE(recorded.epochs[i].offset - recorded.epochs[i - 1].offset, 0.2);
   }
   // Replayed without the stamps: the received bytes again, the notice of the port left out.
   const CliRun replay = runCli({"send", "--file", log, "--output", "-", "--pace", "recorded"});
