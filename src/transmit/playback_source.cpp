@@ -42,6 +42,11 @@ bool PlaybackSource::startPass(std::string&) {
 }
 
 std::optional<Departure> PlaybackSource::next() {
+  // The sender asks for the next departure once the last one has left: that one is where the
+  // playback stands.
+  if (progress_ != nullptr && nextEpoch_ > 0) {
+    progress_->positionMs = toMs(log_.epochs[nextEpoch_ - 1].offset);
+  }
   if (nextEpoch_ >= log_.epochs.size()) return std::nullopt;
   const PlaybackEpoch& epoch = log_.epochs[nextEpoch_++];
   const double intoPass = epoch.offset - passStartOffset_;
@@ -52,6 +57,5 @@ std::optional<Departure> PlaybackSource::next() {
   for (const auto& line : epoch.lines) {
     departure.bytes += settings_.restamp ? restampSentence(line, stamp) : line;
   }
-  if (progress_ != nullptr) progress_->positionMs = toMs(epoch.offset);
   return departure;
 }

@@ -201,3 +201,21 @@ TEST(CliPlayback, MonitorTimestampsRecordAReplayableLog) {
 }
 
 }  // namespace
+
+TEST(CliPlayback, ProgressLineOnATerminalOnly) {
+  const std::string script = findProgram("script");
+  if (script.empty()) GTEST_SKIP() << "script (bsdutils) gives the terminal";
+  TempFolder folder;
+  const std::string file = folder.file("two.nmea", "$GPRMC,120000,A*00\n$GPRMC,120001,A*00\n");
+  // script runs the command on a pseudo-terminal: standard error is a terminal there.
+  const CliRun run = runCli({"send", "--file", file, "--output", "-", "--pace", "recorded"});
+  EXPECT_EQ(run.errors, "");
+  Process onTerminal({script, "-qec",
+                      std::string(EZZ_CLI_PROGRAM) + " send --file " + file +
+                          " --output - --pace recorded >/dev/null",
+                      "/dev/null"});
+  ASSERT_EQ(onTerminal.wait(20s), 0);
+  const std::string shown = onTerminal.output();
+  EXPECT_NE(shown.find("\rPlayback 0.0 s / 1.0 s"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\rPlayback 1.0 s / 1.0 s \r\n"), std::string::npos) << shown;
+}
