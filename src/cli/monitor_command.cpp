@@ -18,18 +18,19 @@ struct MonitorOptions {
 int runMonitor(const MonitorOptions& options) {
   PrintingTarget target;
   target.showDecoded = options.decode;
+  target.endOnReadFailure = true;
   target.logPath = options.log;
   target.stampLog = options.timestamps;
   SerialLink link(options.port.comMap(), target);
   SignalStop signals([&] { target.stop(); });
-  if (connectOrReport(link, options.port) != 0) return 1;
+  if (connectOrReport(link, options.port, target) != 0) return 1;
   if (startReceiving(link, 0) != 0) {
-    std::cerr << kThreadFailedMessage << "\n";
+    target.report(kThreadFailedMessage, "");
     return 1;
   }
   target.waitForEnd();
   link.disconnect();
-  return 0;
+  return signals.exitStatus(target.readFailedSeen() ? 1 : 0, target);
 }
 
 }  // namespace
@@ -37,14 +38,17 @@ int runMonitor(const MonitorOptions& options) {
 void addMonitorCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<MonitorOptions>();
   CLI::App* command =
-      app.add_subcommand("monitor", "Print what arrives on a serial port, raw, until Ctrl-C.");
-  command->footer("Exit status: 0 when ended by Ctrl-C, 1 for a port error, 2 for bad options.");
+      app.add_subcommand("monitor",
+                         "Print what arrives on a serial port, raw and byte for byte, until "
+                         "Ctrl-C. Exit status 0; 1 for a port error or when the device hangs up "
+                         "or is removed; 128 + N after signal N (130 for Ctrl-C).");
   options->port.addTo(*command);
   command->add_flag("--decode", options->decode,
                     "Also print the description of every decoded sentence");
   auto* log = command->add_option(
       "--log", options->log,
-      "Append what the window's receive log would hold to this file (text mode; default: none)");
+      "Append what the window's receive log would hold to this file (text mode), notices "
+      "included; default: no log");
   command
       ->add_flag("--timestamps", options->timestamps,
                  "The log holds the received lines alone, each after its receive time "

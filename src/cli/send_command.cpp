@@ -24,6 +24,8 @@ struct SendOptions {
   int interval = 1000;
   int count = 0;
   bool echo = false;
+  bool textGiven = false;  // --text "" is an empty text, not the samples
+  bool fileGiven = false;
   PlaybackOptions playback;
   ImpairOptions impair;
 };
@@ -59,7 +61,7 @@ std::string sampleText(const std::string& list) {
 }
 
 int runSend(const SendOptions& options) {
-  const bool fileMode = !options.file.empty();
+  const bool fileMode = options.fileGiven;
   std::string bytes;
   if (fileMode) {
     const SendFileCheck check = checkSendFile(options.file);
@@ -68,7 +70,7 @@ int runSend(const SendOptions& options) {
       return 1;
     }
   } else {
-    bytes = expandLineEnds(options.text.empty() ? sampleText(options.samples) : options.text);
+    bytes = expandLineEnds(options.textGiven ? options.text : sampleText(options.samples));
     if (bytes.empty()) {
       std::cerr << kEmptyTextMessage << "\n";
       return 1;
@@ -87,8 +89,16 @@ int runSend(const SendOptions& options) {
     link.requestStop();
     target.stop();
   });
-  if (connectOrReport(link, options.port) != 0) return 1;
+  if (connectOrReport(link, options.port, target) != 0) return 1;
   if (signals.signalled()) link.requestStop();  // Ctrl-C while the port was opening
+  SerialDevice& device = *link.portRecord()->handle;
+  device.setStallLimit(kDeliveryLimit);
+  // On a virtual port nothing is kept for nobody: give a reader time to open it first.
+  device.waitForListener(kDeliveryLimit, link.stopCheck());
+  const auto writeFailed = [&] {
+    target.report("Error : Writing to " + options.port.port + " failed: " + device.lastError(), "");
+    return 1;
+  };
 
   std::unique_ptr<TextModeReader> file;
   if (fileMode) {
@@ -99,12 +109,12 @@ int runSend(const SendOptions& options) {
     }
   }
   PostTarget* echo = options.echo ? &target : nullptr;
+  std::atomic<bool> loopFailed = false;
   if (!options.loop) {
-    if (fileMode) {
-      sendFileBlocks(*file, *link.portRecord(), echo, link);
-    } else {
-      sendTextOnce(link, bytes, echo);
-    }
+    const int result = fileMode ? sendFileBlocks(*file, *link.portRecord(), echo, link)
+                                : sendTextOnce(link, bytes, echo);
+    if (result != 1 && !link.writeStopped()) return writeFailed();
+    if (fileMode) waitForLine(link);
   } else {
     SenderParams params;
     params.fileMode = fileMode;
@@ -115,16 +125,18 @@ int runSend(const SendOptions& options) {
     params.text = std::move(bytes);
     params.intervalMs = options.interval;
     params.passLimit = options.count;
+    params.onFailure = [&loopFailed] { loopFailed = true; };
     if (!startSender(link, std::move(params))) {
       std::cerr << kThreadFailedMessage << "\n";
       return 1;
     }
     target.waitForEnd();
+    link.requestStop();  // a signal or a broken output ends the loop too
     link.waitForSender();
   }
-  link.portRecord()->handle->waitUntilDelivered(kDeliveryLimit, link.stopCheck());
+  if (!loopFailed) device.waitUntilDelivered(kDeliveryLimit, link.stopCheck());
   link.disconnect();
-  return 0;
+  return signals.exitStatus(loopFailed ? 1 : 0, target);
 }
 
 }  // namespace
@@ -134,10 +146,10 @@ void addSendCommand(CLI::App& app, int& status) {
   CLI::App* command = app.add_subcommand(
       "send",
       "Act as a GPS receiver: send NMEA sentences to a serial port, once or in a loop. On a "
-      "virtual port (the default) the far end's path is printed first.");
-  command->footer(
-      "Exit status: 0 when sent (or stopped by Ctrl-C), 1 for a port or file error, "
-      "2 for bad options.");
+      "virtual port (the default) the far end's path is printed first. Exit status 0; 1 for a "
+      "port or file error, an empty --text or --file, a failed write, a port that takes no byte "
+      "for 5 s, or a loop whose file cannot be opened again; 128 + N after signal N (130 for "
+      "Ctrl-C); 2 for bad options.");
   options->port.addTo(*command);
   auto* samples = command
                       ->add_option("--samples", options->samples,
@@ -162,8 +174,10 @@ void addSendCommand(CLI::App& app, int& status) {
   options->playback.addTo(*command);
   options->impair.addTo(*command);
   echo->excludes(command->get_option("--output"));
-  command->callback([options, command, &status] {
-    options->playback.checkPaceOptions(*command, !options->file.empty());
+  command->callback([options, command, text, file, &status] {
+    options->textGiven = text->count() > 0;
+    options->fileGiven = file->count() > 0;
+    options->playback.checkPaceOptions(*command, options->fileGiven);
     status = runSend(*options);
   });
 }

@@ -65,6 +65,7 @@ bool prepareSource(const SourceSendJob& job, PreparedSource& prepared) {
 
 int sendToStandardOutput(const SourceSendJob& job, PreparedSource& prepared) {
   StoppablePaceClock clock;
+  PrintingTarget target;  // prints nothing here; tells the signal's exit status
   SignalStop signals([&] { clock.stop(); });
   std::unique_ptr<ImpairStage> impair = job.impair.makeStage();
   SourceRun run;
@@ -86,16 +87,24 @@ int sendToStandardOutput(const SourceSendJob& job, PreparedSource& prepared) {
   }
   if (!error.empty()) std::cerr << error << "\n";
   if (impair) std::cerr << impair->counts().summary() << "\n";
-  return end == RunEnd::SourceFailed || end == RunEnd::WriteFailed ? 1 : 0;
+  const bool failed = end == RunEnd::SourceFailed || end == RunEnd::WriteFailed;
+  return signals.exitStatus(failed && !signals.signalled() ? 1 : 0, target);
 }
 
 int sendToPort(const SourceSendJob& job, PreparedSource& prepared) {
   PrintingTarget target;
   target.showEchoed = job.echo;
   SerialLink link(job.port.comMap(), target);
-  SignalStop signals([&] { link.requestStop(); });
-  if (connectOrReport(link, job.port) != 0) return 1;
+  SignalStop signals([&] {
+    link.requestStop();
+    target.stop();
+  });
+  if (connectOrReport(link, job.port, target) != 0) return 1;
   if (signals.signalled()) link.requestStop();  // Ctrl-C while the port was opening
+  SerialDevice& device = *link.portRecord()->handle;
+  device.setStallLimit(kDeliveryLimit);
+  // On a virtual port nothing is kept for nobody: give a reader time to open it first.
+  device.waitForListener(kDeliveryLimit, link.stopCheck());
   SourceSenderParams params;
   params.source = std::move(prepared.source);
   params.impair = job.impair.makeStage();
@@ -108,10 +117,10 @@ int sendToPort(const SourceSendJob& job, PreparedSource& prepared) {
     if (prepared.paced) progress = std::make_unique<ProgressLine>(prepared.progress);
     end = runSourceSender(link, params);
   }
-  link.portRecord()->handle->waitUntilDelivered(kDeliveryLimit, link.stopCheck());
+  const bool failed = end == RunEnd::SourceFailed || end == RunEnd::WriteFailed;
+  if (!failed) device.waitUntilDelivered(kDeliveryLimit, link.stopCheck());
   link.disconnect();
-  if (signals.signalled()) return 0;  // a write cut short by Ctrl-C is no failure
-  return end == RunEnd::SourceFailed || end == RunEnd::WriteFailed ? 1 : 0;
+  return signals.exitStatus(failed && !signals.signalled() ? 1 : 0, target);
 }
 
 }  // namespace
