@@ -11,6 +11,7 @@ void AppState::showError(const wxString& message, wxWindow* parent) const {
 }
 
 void AppState::appendToLog(std::string_view text) const {
+  if (logTimestamps) return;
   // A path is a file name, not data: it takes the file system's encoding.
   ::appendToLog(std::string(logPath.fn_str()), text);
 }

@@ -14,6 +14,9 @@ class AppState {
  public:
   bool logEnabled = false;
   wxString logPath;
+  // The log holds the received lines alone, each after its receive time (written by the window
+  // as the bytes arrive); appendToLog then writes nothing.
+  bool logTimestamps = false;
 
   // Modal box with the caption "Error" and the error icon.
   void showError(const wxString& message, wxWindow* parent) const;

@@ -78,6 +78,7 @@ CZERIvoView::~CZERIvoView() {
 }
 
 void CZERIvoView::post(int panel, std::string text, ReceiveTextKind kind, bool highlight) {
+  if (kind == ReceiveTextKind::Received) logStamped(text);
   posts.push(panel, std::move(text), kind, highlight);
 }
 
@@ -111,6 +112,7 @@ void CZERIvoView::showPosted(const PostedText& posted, std::string& logged) {
 
 void CZERIvoView::onDrainTimer(wxTimerEvent&) {
   drainPosts();
+  showPlaybackProgress();
 }
 
 void CZERIvoView::showPortNotice(std::string_view text) {

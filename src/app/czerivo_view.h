@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "app/post_queue.h"
@@ -16,15 +17,23 @@
 #include "receive/receive_tap.h"
 #include "receive/receiver_view_model.h"
 #include "receive/sentence_statistics.h"
+#include "receive/stamped_log.h"
 #include "serial/port_name.h"
 #include "serial/post_target.h"
 #include "serial/serial_link.h"
 #include "serial/serial_settings.h"
 #include "simulate/scenario.h"
+#include "transmit/impair_stage.h"
+#include "transmit/playback_source.h"
+
+class SendSource;
+class TextModeReader;
 
 class wxButton;
 class wxCheckBox;
 class wxChoice;
+class wxGauge;
+class wxStaticText;
 class wxPanel;
 class wxRadioButton;
 class wxTextCtrl;
@@ -100,6 +109,16 @@ class CZERIvoView : public wxDialog, public PostTarget {
   // silent drop of refused sentences). They act on the running decode thread at once.
   wxCheckBox* modernDecodingBox = nullptr;
   wxCheckBox* showRefusedBox = nullptr;
+  // Playback and impairments, after the original controls.
+  wxChoice* paceChoice = nullptr;   // "whole file per pass" (default) or "as recorded"
+  wxChoice* speedChoice = nullptr;  // speed factor of "as recorded"
+  wxCheckBox* restampBox = nullptr;
+  wxStaticText* progressText = nullptr;  // time into the log of its total
+  wxGauge* progressGauge = nullptr;
+  wxButton* impairButton = nullptr;  // "Impairments..."
+  wxCheckBox* timestampsBox = nullptr;
+
+  ImpairSettings impairSettings;
 
   int portIndex = 0;
   bool fileMode = false;
@@ -121,6 +140,8 @@ class CZERIvoView : public wxDialog, public PostTarget {
   void createSendFileForm(wxPanel* parent);
   wxSizer* createDecodingOptions(wxWindow* parent);
   void fillChoices();
+  void createPlaybackRow(wxWindow* parent, wxSizer* form);
+  wxCheckBox* createTimestampsBox(wxWindow* parent);
 
   void onClose(wxCloseEvent& event);
   void onCloseButton(wxCommandEvent& event);
@@ -143,6 +164,19 @@ class CZERIvoView : public wxDialog, public PostTarget {
   void onViewBoth(wxCommandEvent& event);
   void onDrainTimer(wxTimerEvent& event);
   void onDecodingOption(wxCommandEvent& event);
+  void onImpairments(wxCommandEvent& event);
+  void onTimestamps(wxCommandEvent& event);
+
+  // True when Send goes through the sender of sources: paced playback or impairments.
+  bool usesSourceSender() const;
+  // The source of this Send; null (after its message) when the file cannot be played.
+  std::unique_ptr<SendSource> makeSendSource(std::string bytes, const std::string& path,
+                                             std::unique_ptr<TextModeReader> file);
+  void startSourceSend(std::unique_ptr<SendSource> source);
+  void showPlaybackProgress();
+  // Opens or closes the receive log with receive times as "Log COM 1" and the box say.
+  void updateStampedLog();
+  void logStamped(std::string_view received);
 
   void connect();
   void disconnect();
@@ -166,6 +200,9 @@ class CZERIvoView : public wxDialog, public PostTarget {
   LineAssembler echoLines;
   ReceivedSentenceDecoder echoDecoder{decodingSwitches.get()};
   LiveViewFrame* liveView_ = nullptr;
+  PlaybackProgress playbackProgress;
+  std::mutex stampedLogMutex;
+  std::unique_ptr<StampedLog> stampedLog;  // guarded by stampedLogMutex
   std::atomic<bool> senderStoppedItself{false};
   // After the queue: it is ended (every worker joined) before the queue goes.
   SerialLink link;

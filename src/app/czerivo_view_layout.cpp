@@ -13,6 +13,8 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
+
 #include "app/app_state.h"
 #include "app/czerivo_view.h"
 #include "app/link_label.h"
@@ -86,6 +88,8 @@ void CZERIvoView::createControls(wxWindow* parent) {
   sendFileOption = new wxRadioButton(parent, 5023, _("Send File"));
   sendGroup->Add(sendTextOption, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 5);
   sendGroup->Add(sendFileOption, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 10);
+  impairButton = new wxButton(parent, 5041, _("Impairments..."));
+  sendGroup->Add(impairButton, 0, wxALIGN_CENTER_VERTICAL | wxBOTTOM, 5);
 
   auto* optionColumn = new wxBoxSizer(wxVERTICAL);
   optionColumn->Add(portGroup, 0, wxALL, 5);
@@ -115,8 +119,11 @@ void CZERIvoView::createControls(wxWindow* parent) {
   logCom1Box = new wxCheckBox(parent, 5035, _("Log COM 1"));
   logCom2Box = new wxCheckBox(parent, sharedBoxId, _("Log COM 2"));
   logCom2Box->Disable();
+  timestampsBox = createTimestampsBox(parent);
   auto* spacer = new wxBoxSizer(wxHORIZONTAL);
-  spacer->Add(415, 10, 0, wxALIGN_CENTER, 5);
+  // The receive-time option takes its room from the gap, so the row keeps its width.
+  spacer->Add(std::max(0, 415 - timestampsBox->GetBestSize().GetWidth() - 5), 10, 0, wxALIGN_CENTER,
+              5);
   auto* clearReceiveButton =
       new wxButton(parent, 5039, _("Clear Recieve"), wxDefaultPosition, wxSize(150, -1));
   auto* closeButton = new wxButton(parent, 1000, _("Close"), wxDefaultPosition, wxSize(150, -1));
@@ -124,6 +131,8 @@ void CZERIvoView::createControls(wxWindow* parent) {
   bottomRow->Add(boxOf(logCom1Box, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, 5), 0,
                  wxALIGN_CENTER_HORIZONTAL, 0);
   bottomRow->Add(boxOf(logCom2Box, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, 5), 0,
+                 wxALIGN_CENTER_HORIZONTAL, 0);
+  bottomRow->Add(boxOf(timestampsBox, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, 5), 0,
                  wxALIGN_CENTER_HORIZONTAL, 0);
   bottomRow->Add(spacer, 0, wxALIGN_CENTER_HORIZONTAL, 0);
   bottomRow->Add(boxOf(clearReceiveButton, wxALIGN_CENTER | wxTOP, 5), 0, wxALIGN_CENTER_HORIZONTAL,
@@ -261,6 +270,7 @@ void CZERIvoView::createSendFileForm(wxPanel* parent) {
   row->Add(browseButton, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 5);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(row, 0, wxALIGN_CENTER_VERTICAL, 5);
+  createPlaybackRow(parent, top);
   parent->SetSizer(top);
   top->SetSizeHints(parent);
 }

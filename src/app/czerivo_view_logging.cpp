@@ -12,6 +12,7 @@ void CZERIvoView::onLogCom1(wxCommandEvent&) {
   if (!logCom1Box->IsChecked()) {
     appState.logEnabled = false;
     appState.logPath.clear();
+    updateStampedLog();
     return;
   }
   wxFileDialog chooser(this, _("Save path to save Log File"), ".", "LogCOM1.txt", "*.txt",
@@ -24,4 +25,5 @@ void CZERIvoView::onLogCom1(wxCommandEvent&) {
     appState.logPath.clear();
     logCom1Box->SetValue(false);
   }
+  updateStampedLog();
 }

@@ -13,6 +13,7 @@
 #include "app/czerivo_view.h"
 #include "app/wx_bytes.h"
 #include "transmit/send_preparation.h"
+#include "transmit/send_source.h"
 #include "transmit/timed_sender.h"
 
 void CZERIvoView::onSend(wxCommandEvent&) {
@@ -52,11 +53,20 @@ void CZERIvoView::onSend(wxCommandEvent&) {
     file = openSendFile(path);
     if (!file) return;  // gone since the checks: nothing to send
   }
+  std::unique_ptr<SendSource> source;
+  if (usesSourceSender()) {
+    source = makeSendSource(std::move(bytes), path, std::move(file));
+    if (!source) return;
+  }
 
   link.waitForSender();
   sendButton->SetLabel(_("Stop"));
   sending = true;
   link.stopSending = false;
+  if (source) {
+    startSourceSend(std::move(source));
+    return;
+  }
 
   if (loopBox->IsChecked()) {
     SenderParams params;

@@ -28,6 +28,7 @@ struct MonitorOptions {
   std::string log;
   bool stats = false;
   std::string statsJson;
+  bool timestamps = false;
 };
 
 // Redraws the statistics table in place once a second until stopped.
@@ -87,6 +88,7 @@ int runMonitor(const MonitorOptions& options) {
   switches->showRefused = options.verdicts;
   SentenceStatistics statistics;
   ReceiveTap tap(&statistics, nullptr, switches.get());
+  target.stampLog = options.timestamps;
   SerialLink link(options.port.comMap(), target);
   SignalStop signals([&] { target.stop(); });
   if (connectOrReport(link, options.port, target) != 0) return 1;
@@ -130,9 +132,16 @@ void addMonitorCommand(CLI::App& app, int& status) {
   command->add_flag("--verdicts", options->verdicts,
                     "After a sentence that is not decoded, print its checksum verdict and the "
                     "reason: \"Refused, checksum invalid: GGA, Invalid Checksum\" (default: off)");
-  command->add_option("--log", options->log,
-                      "Append what the window's receive log would hold to this file (text mode), "
-                      "notices included; default: no log");
+  auto* log = command->add_option(
+      "--log", options->log,
+      "Append what the window's receive log would hold to this file (text mode), notices "
+      "included; default: no log");
+  command
+      ->add_flag("--timestamps", options->timestamps,
+                 "The log holds the received lines alone, each after its receive time "
+                 "(ISO 8601 UTC with milliseconds and a blank), for playback at their pace "
+                 "(default: off)")
+      ->needs(log);
   command->add_flag("--stats", options->stats,
                     "Count sentences per talker and type; on a terminal show only the table, "
                     "redrawn in place once a second, else print it once at the end; default: "

@@ -130,6 +130,13 @@ void PrintingTarget::post(int, std::string text, ReceiveTextKind kind, bool) {
   } else if (toOutput) {
     write(STDOUT_FILENO, text);
   }
+  if (!logPath.empty() && stampLog) {
+    if (kind != ReceiveTextKind::Received) return;
+    if (!stampedLog_) stampedLog_ = std::make_unique<StampedLog>(logPath);
+    stampedLog_->append(
+        text, std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+    return;
+  }
   // The window logs every text it shows; an echo only when Echo is ticked.
   if (!logPath.empty() && (kind != ReceiveTextKind::Echoed || showEchoed)) {
     appendToLog(logPath, text);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 
+#include "receive/stamped_log.h"
 #include "serial/port_name.h"
 #include "serial/post_target.h"
 #include "serial/serial_link.h"
@@ -33,7 +34,8 @@ struct PortOptions {
 
 // Prints posts as the receive panel would show them: received chunks, and (when asked)
 // descriptions and echoes on standard output; notices on standard error. With a log path,
-// every text that the window's receive panel would show is appended to it, as its log does.
+// every text that the window's receive panel would show is appended to it, as its log does;
+// with stampLog, the received lines alone, each after its receive time.
 // Printing never holds up a stop: once stop() is called, what cannot be written at once is
 // dropped.
 class PrintingTarget : public PostTarget {
@@ -43,6 +45,7 @@ class PrintingTarget : public PostTarget {
   bool showEchoed = false;
   bool endOnReadFailure = false;  // monitor: a vanished device ends the command
   std::string logPath;
+  bool stampLog = false;
 
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;
   void senderEnded() override;
@@ -69,6 +72,7 @@ class PrintingTarget : public PostTarget {
   std::atomic<bool> stopping_ = false;
   std::atomic<bool> outputBroken_ = false;
   std::atomic<bool> readFailed_ = false;
+  std::unique_ptr<StampedLog> stampedLog_;
 };
 
 // Turns SIGINT, SIGTERM, SIGHUP and SIGPIPE into a call of onSignal on a thread of its own, for

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/port_session.h"
+#include "cli/source_send.h"
 #include "transmit/sample_sentences.h"
 #include "transmit/send_preparation.h"
 #include "transmit/timed_sender.h"
@@ -25,6 +26,8 @@ struct SendOptions {
   bool echo = false;
   bool textGiven = false;  // --text "" is an empty text, not the samples
   bool fileGiven = false;
+  PlaybackOptions playback;
+  ImpairOptions impair;
 };
 
 std::vector<std::string> splitList(const std::string& list) {
@@ -72,6 +75,11 @@ int runSend(const SendOptions& options) {
       std::cerr << kEmptyTextMessage << "\n";
       return 1;
     }
+  }
+  if (needsSourceSend(options.playback, options.impair)) {
+    return runSourceSend({options.port, std::move(bytes), options.file, options.loop,
+                          options.interval, options.count, options.echo, options.playback,
+                          options.impair});
   }
 
   PrintingTarget target;
@@ -166,10 +174,14 @@ void addSendCommand(CLI::App& app, int& status) {
   command->add_option("--count", options->count, "Stop after this many passes (default: no limit)")
       ->check(CLI::PositiveNumber)
       ->needs(loop);
-  command->add_flag("--echo", options->echo, "Print what is sent");
-  command->callback([options, text, file, &status] {
+  auto* echo = command->add_flag("--echo", options->echo, "Print what is sent (default: off)");
+  options->playback.addTo(*command);
+  options->impair.addTo(*command);
+  echo->excludes(command->get_option("--output"));
+  command->callback([options, command, text, file, &status] {
     options->textGiven = text->count() > 0;
     options->fileGiven = file->count() > 0;
+    options->playback.checkPaceOptions(*command, options->fileGiven);
     status = runSend(*options);
   });
 }

@@ -2,16 +2,33 @@
 
 #include <cstdint>
 
-namespace {
-
-int hexDigit(char c) {
+int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
 
-}  // namespace
+std::size_t checksumStarOf(std::string_view line) {
+  const std::size_t star = line.rfind('*');
+  if (star == std::string_view::npos || star == 0 || line.size() < star + 3 ||
+      hexDigitValue(line[star + 1]) < 0 || hexDigitValue(line[star + 2]) < 0) {
+    return std::string_view::npos;
+  }
+  return star;
+}
+
+std::uint8_t checksumBefore(std::string_view line, std::size_t star) {
+  std::uint8_t sum = 0;
+  for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<std::uint8_t>(line[i]);
+  return sum;
+}
+
+void writeChecksumDigits(std::string& line, std::size_t star, std::uint8_t value) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  line[star + 1] = kHex[value >> 4];
+  line[star + 2] = kHex[value & 15];
+}
 
 bool isFramedLine(std::string_view line) {
   return !line.empty() && (line.front() == '$' || line.front() == '!');
@@ -22,12 +39,11 @@ ChecksumVerdict checksumVerdictOf(std::string_view line) {
   const std::size_t star = line.rfind('*');
   if (star == std::string_view::npos || star == 0) return ChecksumVerdict::Missing;
   if (line.size() < star + 3) return ChecksumVerdict::Invalid;
-  const int high = hexDigit(line[star + 1]);
-  const int low = hexDigit(line[star + 2]);
+  const int high = hexDigitValue(line[star + 1]);
+  const int low = hexDigitValue(line[star + 2]);
   if (high < 0 || low < 0) return ChecksumVerdict::Invalid;
-  std::uint8_t sum = 0;
-  for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<std::uint8_t>(line[i]);
-  return sum == high * 16 + low ? ChecksumVerdict::Valid : ChecksumVerdict::Invalid;
+  return checksumBefore(line, star) == high * 16 + low ? ChecksumVerdict::Valid
+                                                       : ChecksumVerdict::Invalid;
 }
 
 std::string_view checksumVerdictName(ChecksumVerdict verdict) {

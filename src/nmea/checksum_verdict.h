@@ -3,6 +3,8 @@
 // character and that "*". Independent of how many fields the sentence has.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 enum class ChecksumVerdict { Valid, Invalid, Missing };
@@ -16,3 +18,13 @@ ChecksumVerdict checksumVerdictOf(std::string_view line);
 
 // "valid", "invalid" or "missing".
 std::string_view checksumVerdictName(ChecksumVerdict verdict);
+
+// The value of a hex digit (either case), or -1.
+int hexDigitValue(char c);
+
+// The index of the last "*" of line when two hex digits follow it, else npos.
+std::size_t checksumStarOf(std::string_view line);
+// The XOR of the bytes between the first character and star.
+std::uint8_t checksumBefore(std::string_view line, std::size_t star);
+// Writes value as the two upper-case hex digits after star.
+void writeChecksumDigits(std::string& line, std::size_t star, std::uint8_t value);

@@ -1,0 +1,142 @@
+// File playback at the log's own pace, its progress beside the send controls, the
+// "Impairments..." settings, and the receive log with receive times.
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "app/app_state.h"
+#include "app/czerivo_view.h"
+#include "app/impairments_dialog_ui.h"
+#include "app/wx_bytes.h"
+#include "transmit/pass_sources.h"
+#include "transmit/playback_log.h"
+#include "transmit/send_preparation.h"
+#include "transmit/source_sender.h"
+
+namespace {
+
+constexpr int kGaugeRange = 1000;
+const char* const kPaceItems[] = {"whole file per pass", "as recorded"};
+constexpr double kSpeedFactors[] = {0.1, 0.5, 1, 2, 5, 10, 100};
+constexpr int kDefaultSpeed = 2;  // 1x
+constexpr const char* kNoSentencesMessage = "Error : The file holds no NMEA sentences to play.";
+
+}  // namespace
+
+void CZERIvoView::createPlaybackRow(wxWindow* parent, wxSizer* form) {
+  paceChoice = new wxChoice(parent, wxID_ANY);
+  for (const char* item : kPaceItems) paceChoice->Append(item);
+  paceChoice->SetSelection(0);
+  speedChoice = new wxChoice(parent, wxID_ANY);
+  for (const double factor : kSpeedFactors) speedChoice->Append(wxString::Format("%gx", factor));
+  speedChoice->SetSelection(kDefaultSpeed);
+  restampBox = new wxCheckBox(parent, wxID_ANY, _("Re-stamp to now"));
+  progressText =
+      new wxStaticText(parent, wxID_ANY, wxString::FromAscii(::progressText(0, 0).c_str()),
+                       wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+  progressText->SetMinSize(wxSize(progressText->GetTextExtent("00000.0 s / 00000.0 s").x, -1));
+  progressGauge = new wxGauge(parent, wxID_ANY, kGaugeRange, wxDefaultPosition, wxSize(120, 16));
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticText(parent, wxID_ANY, _("Pace:")), 0, wxALIGN_CENTER_VERTICAL, 0);
+  row->Add(paceChoice, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+  row->Add(speedChoice, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+  row->Add(restampBox, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+  row->Add(progressText, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+  row->Add(progressGauge, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+  form->Add(row, 0, wxTOP, 3);
+}
+
+wxCheckBox* CZERIvoView::createTimestampsBox(wxWindow* parent) {
+  return new wxCheckBox(parent, 5042, _("Receive times"));
+}
+
+bool CZERIvoView::usesSourceSender() const {
+  return (fileMode && paceChoice->GetSelection() == 1) || impairSettings.active();
+}
+
+std::unique_ptr<SendSource> CZERIvoView::makeSendSource(std::string bytes, const std::string& path,
+                                                        std::unique_ptr<TextModeReader> file) {
+  if (!fileMode) return std::make_unique<TextSource>(std::move(bytes));
+  if (paceChoice->GetSelection() == 0) {
+    return std::make_unique<WholeFileSource>(path, std::move(file));
+  }
+  PlaybackCutting cutting;
+  cutting.noTimeLineSeconds =
+      intervalFromItem(wxToBytes(intervalChoice->GetStringSelection())) / 1000.0;
+  PlaybackLog log;
+  switch (loadPlaybackLog(path, cutting, log)) {
+    case PlaybackLoad::CannotOpen:
+      appState.showError(sendFileCheckMessage(SendFileCheck::CannotOpen), this);
+      return nullptr;
+    case PlaybackLoad::NoSentences:
+      appState.showError(kNoSentencesMessage, this);
+      return nullptr;
+    case PlaybackLoad::Ok:
+      break;
+  }
+  if (const std::string notice = untimedNotice(log, cutting); !notice.empty()) {
+    showPortNotice(notice + "\r\n");
+  }
+  PlaybackSettings settings;
+  settings.speedFactor = kSpeedFactors[std::max(0, speedChoice->GetSelection())];
+  settings.restamp = restampBox->IsChecked();
+  return std::make_unique<PlaybackSource>(std::move(log), settings, &playbackProgress,
+                                          wallClockNow);
+}
+
+void CZERIvoView::startSourceSend(std::unique_ptr<SendSource> source) {
+  SourceSenderParams params;
+  params.source = std::move(source);
+  if (impairSettings.active()) params.impair = std::make_unique<ImpairStage>(impairSettings);
+  params.window = this;
+  params.intervalMs = intervalFromItem(wxToBytes(intervalChoice->GetStringSelection()));
+  params.passLimit = loopBox->IsChecked() ? 0 : 1;
+  if (!startSourceSender(link, std::move(params))) {
+    appState.showError(kThreadFailedMessage, this);
+  }
+}
+
+void CZERIvoView::showPlaybackProgress() {
+  const std::int64_t position = playbackProgress.positionMs;
+  const std::int64_t total = playbackProgress.totalMs;
+  const wxString text = wxString::FromAscii(::progressText(position, total).c_str());
+  if (progressText->GetLabel() != text) progressText->SetLabel(text);
+  const int value =
+      total > 0
+          ? static_cast<int>(std::min<std::int64_t>(kGaugeRange, position * kGaugeRange / total))
+          : 0;
+  if (progressGauge->GetValue() != value) progressGauge->SetValue(value);
+}
+
+void CZERIvoView::onImpairments(wxCommandEvent&) {
+  ImpairmentsDialog dialog(this, impairSettings);
+  if (dialog.ShowModal() == wxID_OK) impairSettings = dialog.settings();
+}
+
+void CZERIvoView::onTimestamps(wxCommandEvent&) {
+  updateStampedLog();
+}
+
+void CZERIvoView::updateStampedLog() {
+  const bool stamped = appState.logEnabled && timestampsBox->IsChecked();
+  std::lock_guard lock(stampedLogMutex);
+  appState.logTimestamps = stamped;
+  if (!stamped) {
+    stampedLog.reset();
+  } else if (!stampedLog) {
+    // A path is a file name, not data: it takes the file system's encoding.
+    stampedLog = std::make_unique<StampedLog>(std::string(appState.logPath.fn_str()));
+  }
+}
+
+void CZERIvoView::logStamped(std::string_view received) {
+  std::lock_guard lock(stampedLogMutex);
+  if (stampedLog) {
+    stampedLog->append(
+        received, std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+  }
+}

@@ -1,0 +1,19 @@
+// The --impair-* option group, shared by every command that sends (send, simulate): one call
+// adds them all, and settings() gives what the impairment stage takes.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+
+#include "transmit/impair_stage.h"
+
+struct ImpairOptions {
+  ImpairSettings values;  // the options write into it; lineEnd by name
+  std::string lineEnd = "asis";
+
+  void addTo(CLI::App& command);
+  ImpairSettings settings() const;
+  // A stage when any impairment is asked for, else null.
+  std::unique_ptr<ImpairStage> makeStage() const;
+};
