@@ -19,6 +19,8 @@
 class wxButton;
 class wxCheckBox;
 class wxChoice;
+class wxFlexGridSizer;
+class wxSpinCtrl;
 class wxPanel;
 class wxRadioButton;
 class wxTextCtrl;
@@ -73,6 +75,7 @@ class CZERIvoView : public wxDialog, public PostTarget {
   wxChoice* flowControlChoice = nullptr;
   wxChoice* intervalChoice = nullptr;
   wxChoice* modeChoice = nullptr;
+  wxSpinCtrl* maxClientsField = nullptr;
   wxCheckBox* loopBox = nullptr;
   wxCheckBox* echoBox = nullptr;
   wxButton* connectButton = nullptr;
@@ -98,6 +101,10 @@ class CZERIvoView : public wxDialog, public PostTarget {
   void createSendTextForm(wxPanel* parent);
   void createSendFileForm(wxPanel* parent);
   void fillChoices();
+  void createNetworkFields(wxWindow* parent, wxFlexGridSizer* grid);
+  // Greys the line settings while the chosen COM is a network port.
+  void showPortKind();
+  void takeMaxClients();
 
   void onClose(wxCloseEvent& event);
   void onCloseButton(wxCommandEvent& event);

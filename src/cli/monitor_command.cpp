@@ -35,7 +35,11 @@ int runMonitor(const MonitorOptions& options) {
 void addMonitorCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<MonitorOptions>();
   CLI::App* command =
-      app.add_subcommand("monitor", "Print what arrives on a serial port, raw, until Ctrl-C.");
+      app.add_subcommand("monitor",
+                         "Print what arrives on a serial or network port, raw, until Ctrl-C. A "
+                         "tcp: port that is refused or lost is connected to again. Exit status: "
+                         "0 after Ctrl-C, 1 for a port error (a port that cannot be opened or "
+                         "bound, a host that does not resolve), 2 for bad options.");
   options->port.addTo(*command);
   command->add_flag("--decode", options->decode,
                     "Also print the description of every decoded sentence");

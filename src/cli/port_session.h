@@ -15,13 +15,15 @@
 #include "serial/serial_settings.h"
 
 // --port, --baud, --data-bits, --parity, --stop-bits, with the window's choices as the only
-// accepted values.
+// accepted values, and --max-clients for a tcp-server port. Line settings given for a network
+// port are refused when the command line is read.
 struct PortOptions {
   std::string port = "pty";
   std::string baud = "9600";
   std::string dataBits = "8";
   std::string parity = "none";
   std::string stopBits = "1";
+  int maxClients = kDefaultMaxClients;
 
   void addTo(CLI::App& command);
   // The port stands in for COM1 of the map.

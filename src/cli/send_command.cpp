@@ -126,7 +126,9 @@ void addSendCommand(CLI::App& app, int& status) {
   CLI::App* command = app.add_subcommand(
       "send",
       "Act as a GPS receiver: send NMEA sentences to a serial port, once or in a loop. On a "
-      "virtual port (the default) the far end's path is printed first.");
+      "virtual port (the default) the far end's path is printed first, on a network port what "
+      "it is (on standard error). Exit status: 0 when done, 1 for a port or file error (a port "
+      "that cannot be opened or bound, a host that does not resolve), 2 for bad options.");
   options->port.addTo(*command);
   auto* samples = command
                       ->add_option("--samples", options->samples,

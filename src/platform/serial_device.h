@@ -4,45 +4,40 @@
 // reads and writes wait with poll() so that they keep their deadlines and can be cut short.
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/line_config.h"
+#include "platform/port_device.h"
 
-// Asked between slices of a write that has to wait; true ends the write early.
-using StopRequested = std::function<bool()>;
-
-class SerialDevice {
+class SerialDevice : public PortDevice {
  public:
-  virtual ~SerialDevice();
-  SerialDevice(const SerialDevice&) = delete;
-  SerialDevice& operator=(const SerialDevice&) = delete;
+  ~SerialDevice() override;
 
   // Opens a tty exclusively. Null on failure, with the reason in error.
   static std::unique_ptr<SerialDevice> open(const std::string& path, std::string& error);
 
   // The line configuration as the driver reports it.
-  bool getLine(LineConfig& config) const;
+  bool getLine(LineConfig& config) const override;
   // Applies a configuration in raw mode, keeping flow control as the driver had it; false when the
   // driver refuses any part of it (checked by reading it back) or when Linux has no such setting
   // (1.5 stop bits, a rate of 0).
-  bool setLine(const LineConfig& config);
+  bool setLine(const LineConfig& config) override;
 
   // Reads up to count bytes, returning when all have arrived or when 10 ms + 1 ms per requested
   // byte have passed. Returns the count read (possibly 0), or -1 when the device failed.
-  int read(char* buffer, int count);
+  int read(char* buffer, int count) override;
 
   // Writes all bytes unless stop() turns true while the device makes us wait. Returns true when
   // everything went out; written tells how many bytes the device took.
-  bool write(const char* data, int count, int& written, const StopRequested& stop);
+  bool write(const char* data, int count, int& written, const StopRequested& stop) override;
 
   // Waits until what was written has left: gone to the line, or for a virtual port, read by
   // the peer. False when limit passed or stop() turned true first.
-  bool waitUntilDelivered(std::chrono::milliseconds limit, const StopRequested& stop) const;
+  bool waitUntilDelivered(std::chrono::milliseconds limit,
+                          const StopRequested& stop) const override;
 
   // The path programs use to reach this port's other side, for notices.
-  const std::string& path() const { return path_; }
+  const std::string& path() const override { return path_; }
 
  protected:
   SerialDevice(int fd, std::string path, bool pseudoTerminal);

@@ -1,0 +1,45 @@
+#include "platform/network_port.h"
+
+NetworkPort::NetworkPort(std::string path) : path_(std::move(path)) {}
+
+NetworkPort::~NetworkPort() {
+  stopIo();
+}
+
+bool NetworkPort::getLine(LineConfig& config) const {
+  config = LineConfig{};
+  config.baudRate = 9600;
+  return true;
+}
+
+int NetworkPort::read(char* buffer, int count) {
+  if (count <= 0) return 0;
+  return received_.take(buffer, count, std::chrono::milliseconds(10 + count));
+}
+
+void NetworkPort::setNoticeSink(PortNoticeSink sink) {
+  std::lock_guard lock(noticeMutex_);
+  sink_ = std::move(sink);
+  if (!sink_) return;
+  for (const auto& [text, highlight] : heldNotices_) sink_(text, highlight);
+  heldNotices_.clear();
+}
+
+void NetworkPort::notice(std::string text, bool highlight) {
+  std::lock_guard lock(noticeMutex_);
+  if (sink_) {
+    sink_(text, highlight);
+  } else {
+    heldNotices_.emplace_back(std::move(text), highlight);
+  }
+}
+
+void NetworkPort::startIo(std::function<void()> body) {
+  io_ = std::thread(std::move(body));
+}
+
+void NetworkPort::stopIo() {
+  stopping_ = true;
+  wake_.signal();
+  if (io_.joinable()) io_.join();
+}
