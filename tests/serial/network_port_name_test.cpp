@@ -17,7 +17,7 @@ TEST(PortName, ReadsTheNetworkForms) {
       {"tcp-server:10110", NetworkKind::TcpServer, "127.0.0.1", 10110,
        "tcp-server:127.0.0.1:10110"},
       {"tcp-server:0.0.0.0:10110", NetworkKind::TcpServer, "0.0.0.0", 10110, nullptr},
-      {"tcp-server:0", NetworkKind::TcpServer, "127.0.0.1", 0, nullptr},
+      {"tcp-server:0", NetworkKind::TcpServer, "127.0.0.1", 0, "tcp-server:127.0.0.1:0"},
       {"tcp:gps.local:2947", NetworkKind::TcpClient, "gps.local", 2947, nullptr},
       {"tcp:[::1]:10110", NetworkKind::TcpClient, "::1", 10110, nullptr},
       {"udp:192.168.1.255:10110", NetworkKind::UdpSender, "192.168.1.255", 10110, nullptr},
