@@ -1,5 +1,7 @@
 #include "platform/network_port.h"
 
+#include <system_error>
+
 NetworkPort::NetworkPort(std::string path) : path_(std::move(path)) {}
 
 NetworkPort::~NetworkPort() {
@@ -34,8 +36,24 @@ void NetworkPort::notice(std::string text, bool highlight) {
   }
 }
 
-void NetworkPort::startIo(std::function<void()> body) {
-  io_ = std::thread(std::move(body));
+bool NetworkPort::startIo(std::function<void()> body, std::string& error) {
+  try {
+    io_ = std::thread(std::move(body));
+  } catch (const std::system_error& failure) {
+    error = failure.what();
+    return false;
+  }
+  return true;
+}
+
+bool NetworkPort::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                            const StopRequested& stop) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if ((stop && stop()) || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 void NetworkPort::stopIo() {

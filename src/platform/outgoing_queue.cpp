@@ -1,5 +1,7 @@
 #include "platform/outgoing_queue.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -50,6 +52,11 @@ OutgoingQueue::Result OutgoingQueue::flush(int fd) {
     }
   }
   return bytes_ > kLimit ? Result::Behind : Result::Ok;
+}
+
+bool OutgoingQueue::delivered(int fd) const {
+  int unsent = 0;
+  return empty() && ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent == 0;
 }
 
 void OutgoingQueue::clear() {

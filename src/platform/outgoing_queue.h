@@ -21,6 +21,8 @@ class OutgoingQueue {
   Result flush(int fd);
 
   bool empty() const { return bytes_ == 0; }
+  // Nothing waits here, and the peer has acknowledged all the socket sent.
+  bool delivered(int fd) const;
   std::size_t size() const { return bytes_; }
   void clear();
   // The errno of the last Failed.

@@ -63,6 +63,20 @@ bool resolveAddresses(const std::string& host, int port, int type,
   return !found.empty();
 }
 
+int openSocket(int family, int type, std::string& error) {
+  const int fd = socket(family, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) error = socketReason("socket");
+  return fd;
+}
+
+int openSocketFor(const std::string& host, int port, int type, SocketAddress& address,
+                  std::string& error) {
+  std::vector<SocketAddress> addresses;
+  if (!resolveAddresses(host, port, type, addresses, error)) return -1;
+  address = addresses.front();
+  return openSocket(address.family(), type, error);
+}
+
 SocketAddress localAddressOf(int fd) {
   SocketAddress address;
   address.length = sizeof address.storage;

@@ -23,6 +23,12 @@ struct SocketAddress {
 bool resolveAddresses(const std::string& host, int port, int type,
                       std::vector<SocketAddress>& found, std::string& error);
 
+// A non-blocking socket of type for family: -1 with the reason in error.
+int openSocket(int family, int type, std::string& error);
+// Looks host up and opens a socket for its first address, which goes to address.
+int openSocketFor(const std::string& host, int port, int type, SocketAddress& address,
+                  std::string& error);
+
 // The address a socket is bound to, and the one it is connected to.
 SocketAddress localAddressOf(int fd);
 SocketAddress peerAddressOf(int fd);

@@ -1,17 +1,13 @@
 #include "platform/tcp_client_port.h"
 
-#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
-#include <thread>
 
 namespace {
 constexpr std::size_t kReadBlock = 16 * 1024;
@@ -25,12 +21,10 @@ std::unique_ptr<TcpClientPort> TcpClientPort::open(const NetworkEndpoint& endpoi
   }
   std::unique_ptr<TcpClientPort> port(
       new TcpClientPort(std::move(addresses), hostPortText(endpoint.host, endpoint.port)));
-  try {
-    port->startIo([raw = port.get()] { raw->run(); });
-  } catch (const std::system_error& failure) {
-    error = failure.what();
-    return nullptr;
-  }
+  if (!port->startIo([raw = port.get()] { raw->run(); }, error)) return nullptr;
+  std::unique_lock lock(port->mutex_);
+  port->firstTry_.wait_for(lock, kFirstTryWait, [&] { return port->firstTryEnded_; });
+  lock.unlock();
   return port;
 }
 
@@ -77,18 +71,12 @@ bool TcpClientPort::write(const char* data, int count, int& written, const StopR
 
 bool TcpClientPort::waitUntilDelivered(std::chrono::milliseconds limit,
                                        const StopRequested& stop) const {
-  const auto deadline = Clock::now() + limit;
-  while (true) {
-    {
-      std::lock_guard lock(mutex_);
-      int unsent = 0;
-      if (!connected_ || (queue_.empty() && ioctl(fd_, SIOCOUTQ, &unsent) == 0 && unsent == 0)) {
-        return true;
-      }
-    }
-    if ((stop && stop()) || Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  return waitUntil(
+      [this] {
+        std::lock_guard lock(mutex_);
+        return !connected_ || queue_.delivered(fd_);
+      },
+      limit, stop);
 }
 
 int TcpClientPort::pollTimeoutMs() const {
@@ -144,9 +132,10 @@ void TcpClientPort::run() {
 
 void TcpClientPort::startConnecting() {
   const SocketAddress& address = addresses_[nextAddress_++ % addresses_.size()];
-  const int fd = socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  std::string error;
+  const int fd = openSocket(address.family(), SOCK_STREAM, error);
   if (fd < 0) {
-    connectFailed(socketReason("socket"));
+    connectFailed(error);
     return;
   }
   {
@@ -185,6 +174,15 @@ void TcpClientPort::finishConnecting() {
   retryPause_ = kFirstRetry;
   lastFailure_.clear();
   notice("connected to " + target_, true);
+  firstTryEnded();
+}
+
+void TcpClientPort::firstTryEnded() {
+  {
+    std::lock_guard lock(mutex_);
+    firstTryEnded_ = true;
+  }
+  firstTry_.notify_all();
 }
 
 void TcpClientPort::connectFailed(const std::string& reason) {
@@ -195,6 +193,7 @@ void TcpClientPort::connectFailed(const std::string& reason) {
   }
   nextTry_ = Clock::now() + retryPause_;
   retryPause_ = std::min<std::chrono::milliseconds>(retryPause_ * 2, kLongestRetry);
+  firstTryEnded();
 }
 
 void TcpClientPort::connectionLost(const std::string& reason) {

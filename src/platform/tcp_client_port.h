@@ -5,6 +5,7 @@
 // unplugged cable; a server that falls 256 KiB behind is dropped and connected to again.
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,8 +21,11 @@ class TcpClientPort : public NetworkPort {
   static constexpr auto kFirstRetry = std::chrono::milliseconds(250);
   static constexpr auto kLongestRetry = std::chrono::seconds(5);
   static constexpr auto kConnectLimit = std::chrono::seconds(5);
+  // How long open() waits for the first try, so that a server that is there gets what is sent
+  // right after the open.
+  static constexpr auto kFirstTryWait = std::chrono::seconds(1);
 
-  // Looks the host up; the connection is made on the port's thread. Null when the host does not
+  // Looks the host up and starts connecting on the port's thread. Null when the host does not
   // resolve, with the reason in error.
   static std::unique_ptr<TcpClientPort> open(const NetworkEndpoint& endpoint, std::string& error);
   ~TcpClientPort() override;
@@ -43,6 +47,7 @@ class TcpClientPort : public NetworkPort {
   void connectionLost(const std::string& reason);
   void readFromServer();
   void closeSocket();
+  void firstTryEnded();
   int pollTimeoutMs() const;
 
   std::vector<SocketAddress> addresses_;
@@ -59,4 +64,6 @@ class TcpClientPort : public NetworkPort {
   bool connected_ = false;
   OutgoingQueue queue_;
   std::string broken_;  // why write() found the connection unusable
+  bool firstTryEnded_ = false;
+  std::condition_variable firstTry_;
 };

@@ -1,17 +1,13 @@
 #include "platform/tcp_server_port.h"
 
-#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -23,12 +19,10 @@ constexpr std::size_t kReadBlock = 16 * 1024;
 // the others.
 constexpr std::size_t kReadPerTurn = 64 * 1024;
 
-int listenOn(const SocketAddress& address, std::string& error) {
-  const int fd = socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error = socketReason("socket");
-    return -1;
-  }
+int listenOn(const NetworkEndpoint& endpoint, std::string& error) {
+  SocketAddress address;
+  const int fd = openSocketFor(endpoint.host, endpoint.port, SOCK_STREAM, address, error);
+  if (fd < 0) return -1;
   // Lets a stopped server listen again at once; a port someone still listens on stays refused.
   const int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -44,21 +38,12 @@ int listenOn(const SocketAddress& address, std::string& error) {
 
 std::unique_ptr<TcpServerPort> TcpServerPort::open(const NetworkEndpoint& endpoint,
                                                    std::string& error) {
-  std::vector<SocketAddress> addresses;
-  if (!resolveAddresses(endpoint.host, endpoint.port, SOCK_STREAM, addresses, error)) {
-    return nullptr;
-  }
-  const int fd = listenOn(addresses.front(), error);
+  const int fd = listenOn(endpoint, error);
   if (fd < 0) return nullptr;
   const SocketAddress local = localAddressOf(fd);
   std::unique_ptr<TcpServerPort> port(new TcpServerPort(
       fd, local, endpoint.maxClients, "tcp-server:" + hostPortText(local.host(), local.port())));
-  try {
-    port->startIo([raw = port.get()] { raw->run(); });
-  } catch (const std::system_error& failure) {
-    error = failure.what();
-    return nullptr;
-  }
+  if (!port->startIo([raw = port.get()] { raw->run(); }, error)) return nullptr;
   return port;
 }
 
@@ -120,23 +105,14 @@ bool TcpServerPort::write(const char* data, int count, int& written, const StopR
 
 bool TcpServerPort::waitUntilDelivered(std::chrono::milliseconds limit,
                                        const StopRequested& stop) const {
-  const auto deadline = Clock::now() + limit;
-  while (true) {
-    bool delivered = true;
-    {
-      std::lock_guard lock(clientsMutex_);
-      for (const auto& client : clients_) {
-        if (!client->goneReason.empty()) continue;
-        int unsent = 0;
-        if (!client->queue.empty() || (ioctl(client->fd, SIOCOUTQ, &unsent) == 0 && unsent > 0)) {
-          delivered = false;
-        }
-      }
-    }
-    if (delivered) return true;
-    if ((stop && stop()) || Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  return waitUntil(
+      [this] {
+        std::lock_guard lock(clientsMutex_);
+        return std::all_of(clients_.begin(), clients_.end(), [](const auto& client) {
+          return !client->goneReason.empty() || client->queue.delivered(client->fd);
+        });
+      },
+      limit, stop);
 }
 
 int TcpServerPort::pollTimeoutMs() const {

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "platform/datagram_packer.h"
 
@@ -26,16 +25,9 @@ bool joinGroupOf(int fd, const SocketAddress& address) {
 
 std::unique_ptr<UdpListenPort> UdpListenPort::open(const NetworkEndpoint& endpoint,
                                                    std::string& error) {
-  std::vector<SocketAddress> addresses;
-  if (!resolveAddresses(endpoint.host, endpoint.port, SOCK_DGRAM, addresses, error)) {
-    return nullptr;
-  }
-  const SocketAddress& address = addresses.front();
-  const int fd = socket(address.family(), SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error = socketReason("socket");
-    return nullptr;
-  }
+  SocketAddress address;
+  const int fd = openSocketFor(endpoint.host, endpoint.port, SOCK_DGRAM, address, error);
+  if (fd < 0) return nullptr;
   if (bind(fd, address.get(), address.length) != 0) {
     error = socketReason(("cannot listen on " + address.text()).c_str());
     close(fd);
@@ -47,12 +39,7 @@ std::unique_ptr<UdpListenPort> UdpListenPort::open(const NetworkEndpoint& endpoi
     return nullptr;
   }
   std::unique_ptr<UdpListenPort> port(new UdpListenPort(fd, localAddressOf(fd)));
-  try {
-    port->startIo([raw = port.get()] { raw->run(); });
-  } catch (const std::system_error& failure) {
-    error = failure.what();
-    return nullptr;
-  }
+  if (!port->startIo([raw = port.get()] { raw->run(); }, error)) return nullptr;
   return port;
 }
 

@@ -6,23 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 
 namespace {
 constexpr int kSendSliceMs = 50;
 }  // namespace
 
 std::unique_ptr<UdpPort> UdpPort::open(const NetworkEndpoint& endpoint, std::string& error) {
-  std::vector<SocketAddress> addresses;
-  if (!resolveAddresses(endpoint.host, endpoint.port, SOCK_DGRAM, addresses, error)) {
-    return nullptr;
-  }
-  const SocketAddress& address = addresses.front();
-  const int fd = socket(address.family(), SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error = socketReason("socket");
-    return nullptr;
-  }
+  SocketAddress address;
+  const int fd = openSocketFor(endpoint.host, endpoint.port, SOCK_DGRAM, address, error);
+  if (fd < 0) return nullptr;
   // Without it the system refuses a broadcast address as the destination.
   const int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
@@ -32,12 +24,7 @@ std::unique_ptr<UdpPort> UdpPort::open(const NetworkEndpoint& endpoint, std::str
     return nullptr;
   }
   std::unique_ptr<UdpPort> port(new UdpPort(fd, hostPortText(endpoint.host, endpoint.port)));
-  try {
-    port->startIo([raw = port.get()] { raw->run(); });
-  } catch (const std::system_error& failure) {
-    error = failure.what();
-    return nullptr;
-  }
+  if (!port->startIo([raw = port.get()] { raw->run(); }, error)) return nullptr;
   return port;
 }
 

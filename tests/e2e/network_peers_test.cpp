@@ -103,6 +103,16 @@ TEST(CliNetwork, MonitorRetriesARefusingServerAndDecodesAgainAfterItCameBack) {
   EXPECT_EQ(monitor.wait(2s), 0) << monitor.errors();
 }
 
+TEST(CliNetwork, SingleSendReachesAServerThatIsThere) {
+  TestSocket server = TestSocket::listenOn(SOCK_STREAM);
+  Process sender({EZZ_CLI_PROGRAM, "send", "--port",
+                  "tcp:127.0.0.1:" + std::to_string(server.port()), "--text", "$GPTXT,once\n"});
+  TestSocket accepted = server.accept(5s);
+  ASSERT_TRUE(accepted.valid());
+  EXPECT_EQ(accepted.receiveCount(13, 5s), "$GPTXT,once\r\n");
+  EXPECT_EQ(sender.wait(5s), 0) << sender.errors();
+}
+
 TEST(CliNetwork, BadFormsAndPortsThatCannotBeOpenedExitWithTheirStatus) {
   TestSocket taken = TestSocket::listenOn(SOCK_STREAM);
   const std::string takenPort = std::to_string(taken.port());
