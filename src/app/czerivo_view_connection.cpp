@@ -7,8 +7,9 @@
 
 #include "app/app_state.h"
 #include "app/czerivo_view.h"
-#include "receive/port_reader.h"
 #include "app/receive_panel_ui.h"
+#include "app/receive_text_ctrl_ui.h"
+#include "receive/port_reader.h"
 #include "transmit/send_preparation.h"
 
 int CZERIvoView::openPort(PortRecord** record) {
@@ -34,6 +35,13 @@ SerialSettings* CZERIvoView::getPortSettings(int index) {
 void CZERIvoView::reportPortError(int code) {
   ReceivePanel* panel = noticePanelFor(portIndex) == 1 ? receivePanel2 : receivePanel;
   panel->appendText(portErrorMessage(code), ReceiveTextKind::Notice, true);
+  // The failing call and the system's reason: one line in the raw views after the message.
+  const bool portTried = code == kOpenFailed || code == kGetStateFailed || code == kSetStateFailed;
+  const PortRecord* record = link.portRecord();
+  if (!portTried || record == nullptr || record->lastError.empty()) return;
+  const std::string line = "\r\n" + record->lastError + "\r\n";
+  for (ReceiveTextCtrl* view : {panel->rawText, panel->bothRawText}) view->appendBytes(line);
+  if (appState.logEnabled) appState.appendToLog(line);
 }
 
 void CZERIvoView::onConnect(wxCommandEvent&) {

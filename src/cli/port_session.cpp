@@ -1,9 +1,12 @@
 #include "cli/port_session.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include <iostream>
+#include <cerrno>
+#include <charconv>
 
 #include "receive/receive_log.h"
 #include "serial/port_record.h"
@@ -13,6 +16,11 @@ namespace {
 // The parity names the command takes, in the order of the window's list.
 const std::pair<std::string, int> kParityNames[] = {
     {"even", 0}, {"mark", 1}, {"none", 2}, {"odd", 3}, {"space", 4}};
+
+// A write to standard output waits in slices this long, looking for a stop between them.
+constexpr int kOutputSliceMs = 50;
+// No more than this per write once poll() said there is room: a pipe takes it without blocking.
+constexpr std::size_t kOutputPiece = 4096;
 
 template <std::size_t N>
 std::vector<std::string> itemsOf(const std::array<std::string_view, N>& items) {
@@ -27,11 +35,16 @@ int indexOf(const std::array<std::string_view, N>& items, const std::string& val
   return -1;
 }
 
+int rateOf(const std::string& text) {
+  int rate = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rate);
+  return error == std::errc() && end == text.data() + text.size() ? rate : 0;
+}
+
 sigset_t stopSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, signal);
   sigaddset(&set, SIGUSR1);  // ends the waiter when the command is done
   return set;
 }
@@ -50,8 +63,14 @@ void PortOptions::addTo(CLI::App& command) {
         return parsePortName(value, name, error) ? std::string() : error;
       })
       ->capture_default_str();
-  command.add_option("--baud", baud, "Rate in bits per second")
-      ->check(CLI::IsMember(itemsOf(kBaudItems)))
+  command
+      .add_option("--baud", baud,
+                  "Rate in bits per second: the window's rates, any standard rate up to 921600 "
+                  "(230400, 460800, 921600), or any other the device keeps within 2 % (else "
+                  "\"Error : Setting COMM State!\", exit 1)")
+      ->check([](const std::string& value) {
+        return rateOf(value) > 0 ? std::string() : "a rate is a positive whole number";
+      })
       ->capture_default_str();
   command.add_option("--data-bits", dataBits, "Data bits")
       ->check(CLI::IsMember(itemsOf(kDataBitsItems)))
@@ -61,7 +80,7 @@ void PortOptions::addTo(CLI::App& command) {
   command.add_option("--parity", parity, "Parity")
       ->check(CLI::IsMember(parities))
       ->capture_default_str();
-  command.add_option("--stop-bits", stopBits, "Stop bits")
+  command.add_option("--stop-bits", stopBits, "Stop bits (1.5 only with 5 data bits)")
       ->check(CLI::IsMember(itemsOf(kStopBitsItems)))
       ->capture_default_str();
   command
@@ -94,6 +113,7 @@ ComPortMap PortOptions::comMap() const {
 SerialSettings PortOptions::settings() const {
   SerialSettings settings;
   settings.baudIndex = indexOf(kBaudItems, baud);
+  if (settings.baudIndex < 0) settings.rate = rateOf(baud);
   settings.dataBitsIndex = indexOf(kDataBitsItems, dataBits);
   settings.stopBitsIndex = indexOf(kStopBitsItems, stopBits);
   for (const auto& [name, index] : kParityNames) {
@@ -102,20 +122,52 @@ SerialSettings PortOptions::settings() const {
   return settings;
 }
 
+void PrintingTarget::write(int fd, std::string_view text) {
+  while (!text.empty() && !stopping_) {
+    pollfd entry{fd, POLLOUT, 0};
+    const int ready = poll(&entry, 1, kOutputSliceMs);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready <= 0) continue;
+    const ssize_t n = ::write(fd, text.data(), std::min(text.size(), kOutputPiece));
+    if (n > 0) {
+      text.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EPIPE) {
+      outputBroken_ = true;
+      stop();
+      return;
+    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      return;
+    }
+  }
+}
+
 void PrintingTarget::post(int, std::string text, ReceiveTextKind kind, bool) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(outputMutex_);
   const bool toOutput = kind == ReceiveTextKind::Received ||
                         (kind == ReceiveTextKind::Decoded && showDecoded) ||
                         (kind == ReceiveTextKind::Echoed && showEchoed);
-  std::FILE* stream = kind == ReceiveTextKind::Notice ? stderr : (toOutput ? stdout : nullptr);
-  if (stream != nullptr) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+  if (kind == ReceiveTextKind::Notice) {
+    write(STDERR_FILENO, text);
+  } else if (toOutput) {
+    write(STDOUT_FILENO, text);
   }
   // The window logs every text it shows; an echo only when Echo is ticked.
   if (!logPath.empty() && (kind != ReceiveTextKind::Echoed || showEchoed)) {
     appendToLog(logPath, text);
   }
+}
+
+void PrintingTarget::report(const std::string& line, const std::string& logged) {
+  std::lock_guard lock(outputMutex_);
+  write(STDERR_FILENO, line + "\n");
+  if (!logPath.empty() && !logged.empty()) appendToLog(logPath, logged);
+}
+
+void PrintingTarget::readFailed(const std::string& device) {
+  if (!endOnReadFailure || readFailed_.exchange(true)) return;
+  post(0, "Error : Reading " + device + " failed: the device hung up or was removed.\r\n",
+       ReceiveTextKind::Notice, true);
+  stop();
 }
 
 void PrintingTarget::senderEnded() {
@@ -124,14 +176,15 @@ void PrintingTarget::senderEnded() {
 
 void PrintingTarget::stop() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(stateMutex_);
     done_ = true;
+    stopping_ = true;
   }
   ended_.notify_all();
 }
 
 void PrintingTarget::waitForEnd() {
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(stateMutex_);
   ended_.wait(lock, [this] { return done_; });
 }
 
@@ -140,25 +193,39 @@ SignalStop::SignalStop(std::function<void()> onSignal) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   waiter_ = std::thread([this, set, onSignal = std::move(onSignal)] {
     int signal = 0;
-    while (sigwait(&set, &signal) == 0 && signal != SIGUSR1) {
-      signalled_ = true;
+    while (sigwait(&set, &signal) == 0) {
+      if (signal == SIGUSR1) {
+        if (finishing_) return;
+        continue;  // a stray one: not ours
+      }
+      int none = 0;
+      signal_.compare_exchange_strong(none, signal);
       onSignal();
     }
   });
 }
 
 SignalStop::~SignalStop() {
+  finishing_ = true;
   pthread_kill(waiter_.native_handle(), SIGUSR1);
   waiter_.join();
 }
 
-int connectOrReport(SerialLink& link, const PortOptions& options) {
+int SignalStop::exitStatus(int status, const PrintingTarget& target) const {
+  if (signal_ != 0) return 128 + signal_;
+  if (target.outputBroken()) return 128 + SIGPIPE;
+  return status;
+}
+
+int connectOrReport(SerialLink& link, const PortOptions& options, PrintingTarget& target) {
   const SerialSettings settings = options.settings();
   const int code = link.connect(0, &settings);
   if (code != 0) {
-    std::cerr << portErrorMessage(code) << "\n";
+    // As the window's panel shows them: the fixed message, then the reason on a line of its own.
+    target.report(portErrorMessage(code), portErrorMessage(code));
     if (link.portRecord() != nullptr && !link.portRecord()->lastError.empty()) {
-      std::cerr << options.port << ": " << link.portRecord()->lastError << "\n";
+      const std::string& reason = link.portRecord()->lastError;
+      target.report(options.port + ": " + reason, "\r\n" + reason + "\r\n");
     }
   }
   return code;

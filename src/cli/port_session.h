@@ -1,12 +1,14 @@
 // What `send` and `monitor` share: the port options, the target that prints what the workers
-// post, and a clean stop on SIGINT or SIGTERM.
+// post, and a clean stop on SIGINT, SIGTERM, SIGHUP or SIGPIPE.
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "serial/port_name.h"
@@ -14,9 +16,9 @@
 #include "serial/serial_link.h"
 #include "serial/serial_settings.h"
 
-// --port, --baud, --data-bits, --parity, --stop-bits, with the window's choices as the only
-// accepted values, and --max-clients for a tcp-server port. Line settings given for a network
-// port are refused when the command line is read.
+// --port, --baud, --data-bits, --parity, --stop-bits: the window's choices, and beyond its
+// rates any rate the device keeps within 2 %; and --max-clients for a tcp-server port. Line
+// settings given for a network port are refused when the command line is read.
 struct PortOptions {
   std::string port = "pty";
   std::string baud = "9600";
@@ -34,38 +36,60 @@ struct PortOptions {
 // Prints posts as the receive panel would show them: received chunks, and (when asked)
 // descriptions and echoes on standard output; notices on standard error. With a log path,
 // every text that the window's receive panel would show is appended to it, as its log does.
+// Printing never holds up a stop: once stop() is called, what cannot be written at once is
+// dropped.
 class PrintingTarget : public PostTarget {
  public:
   bool showDecoded = false;
   bool showEchoed = false;
+  bool endOnReadFailure = false;  // monitor: a vanished device ends the command
   std::string logPath;
 
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;
   void senderEnded() override;
+  void readFailed(const std::string& device) override;
+
+  // A message of the command: line on standard error, and logged (the text the window's
+  // panel shows for it) in the log.
+  void report(const std::string& line, const std::string& logged);
 
   // Waits until the sender ended by itself or stop() was called.
   void waitForEnd();
   void stop();
+  // Standard output is a pipe that nobody reads any more.
+  bool outputBroken() const { return outputBroken_; }
+  bool readFailedSeen() const { return readFailed_; }
 
  private:
-  std::mutex mutex_;
+  void write(int fd, std::string_view text);
+
+  std::mutex outputMutex_;  // keeps the texts whole and in order
+  std::mutex stateMutex_;
   std::condition_variable ended_;
   bool done_ = false;
+  std::atomic<bool> stopping_ = false;
+  std::atomic<bool> outputBroken_ = false;
+  std::atomic<bool> readFailed_ = false;
 };
 
-// Turns SIGINT and SIGTERM into a call of onSignal on a thread of its own, for as long as it
-// lives. Construct it before any other thread starts, so that they all inherit the blocked set.
+// Turns SIGINT, SIGTERM, SIGHUP and SIGPIPE into a call of onSignal on a thread of its own, for
+// as long as it lives. Construct it before any other thread starts, so that they all inherit
+// the blocked set.
 class SignalStop {
  public:
   explicit SignalStop(std::function<void()> onSignal);
   ~SignalStop();
-  bool signalled() const { return signalled_; }
+  bool signalled() const { return signal_ != 0; }
+  // The exit status a shell expects after the signal (128 + its number), or status when none
+  // came; a broken standard output counts as SIGPIPE.
+  int exitStatus(int status, const PrintingTarget& target) const;
 
  private:
-  std::atomic<bool> signalled_ = false;
+  std::atomic<int> signal_ = 0;
+  std::atomic<bool> finishing_ = false;
   std::thread waiter_;
 };
 
-// Connects the link, printing the window's message of a failed open (and the reason) on
-// standard error. Returns the open code.
-int connectOrReport(SerialLink& link, const PortOptions& options);
+// Connects the link, reporting the window's message of a failed open and the failing call
+// with the system's reason. Returns the open code.
+int connectOrReport(SerialLink& link, const PortOptions& options, PrintingTarget& target);

@@ -23,6 +23,8 @@ struct SendOptions {
   int interval = 1000;
   int count = 0;
   bool echo = false;
+  bool textGiven = false;  // --text "" is an empty text, not the samples
+  bool fileGiven = false;
 };
 
 std::vector<std::string> splitList(const std::string& list) {
@@ -56,7 +58,7 @@ std::string sampleText(const std::string& list) {
 }
 
 int runSend(const SendOptions& options) {
-  const bool fileMode = !options.file.empty();
+  const bool fileMode = options.fileGiven;
   std::string bytes;
   if (fileMode) {
     const SendFileCheck check = checkSendFile(options.file);
@@ -65,7 +67,7 @@ int runSend(const SendOptions& options) {
       return 1;
     }
   } else {
-    bytes = expandLineEnds(options.text.empty() ? sampleText(options.samples) : options.text);
+    bytes = expandLineEnds(options.textGiven ? options.text : sampleText(options.samples));
     if (bytes.empty()) {
       std::cerr << kEmptyTextMessage << "\n";
       return 1;
@@ -79,8 +81,16 @@ int runSend(const SendOptions& options) {
     link.requestStop();
     target.stop();
   });
-  if (connectOrReport(link, options.port) != 0) return 1;
+  if (connectOrReport(link, options.port, target) != 0) return 1;
   if (signals.signalled()) link.requestStop();  // Ctrl-C while the port was opening
+  PortDevice& device = *link.portRecord()->handle;
+  device.setStallLimit(kDeliveryLimit);
+  // On a virtual port nothing is kept for nobody: give a reader time to open it first.
+  device.waitForListener(kDeliveryLimit, link.stopCheck());
+  const auto writeFailed = [&] {
+    target.report("Error : Writing to " + options.port.port + " failed: " + device.lastError(), "");
+    return 1;
+  };
 
   std::unique_ptr<TextModeReader> file;
   if (fileMode) {
@@ -91,12 +101,12 @@ int runSend(const SendOptions& options) {
     }
   }
   PostTarget* echo = options.echo ? &target : nullptr;
+  std::atomic<bool> loopFailed = false;
   if (!options.loop) {
-    if (fileMode) {
-      sendFileBlocks(*file, *link.portRecord(), echo, link);
-    } else {
-      sendTextOnce(link, bytes, echo);
-    }
+    const int result = fileMode ? sendFileBlocks(*file, *link.portRecord(), echo, link)
+                                : sendTextOnce(link, bytes, echo);
+    if (result != 1 && !link.writeStopped()) return writeFailed();
+    if (fileMode) waitForLine(link);
   } else {
     SenderParams params;
     params.fileMode = fileMode;
@@ -107,16 +117,18 @@ int runSend(const SendOptions& options) {
     params.text = std::move(bytes);
     params.intervalMs = options.interval;
     params.passLimit = options.count;
+    params.onFailure = [&loopFailed] { loopFailed = true; };
     if (!startSender(link, std::move(params))) {
       std::cerr << kThreadFailedMessage << "\n";
       return 1;
     }
     target.waitForEnd();
+    link.requestStop();  // a signal or a broken output ends the loop too
     link.waitForSender();
   }
-  link.portRecord()->handle->waitUntilDelivered(kDeliveryLimit, link.stopCheck());
+  if (!loopFailed) device.waitUntilDelivered(kDeliveryLimit, link.stopCheck());
   link.disconnect();
-  return 0;
+  return signals.exitStatus(loopFailed ? 1 : 0, target);
 }
 
 }  // namespace
@@ -127,8 +139,10 @@ void addSendCommand(CLI::App& app, int& status) {
       "send",
       "Act as a GPS receiver: send NMEA sentences to a serial port, once or in a loop. On a "
       "virtual port (the default) the far end's path is printed first, on a network port what "
-      "it is (on standard error). Exit status: 0 when done, 1 for a port or file error (a port "
-      "that cannot be opened or bound, a host that does not resolve), 2 for bad options.");
+      "it is (on standard error). Exit status 0; 1 for a port or file error (also a port that "
+      "cannot be bound, a host that does not resolve), an empty --text or --file, a failed "
+      "write, a port that takes no byte for 5 s, or a loop whose file cannot be opened again; 2 "
+      "for bad options; 128 + N after signal N (130 for Ctrl-C).");
   options->port.addTo(*command);
   auto* samples = command
                       ->add_option("--samples", options->samples,
@@ -150,5 +164,9 @@ void addSendCommand(CLI::App& app, int& status) {
       ->check(CLI::PositiveNumber)
       ->needs(loop);
   command->add_flag("--echo", options->echo, "Print what is sent");
-  command->callback([options, &status] { status = runSend(*options); });
+  command->callback([options, text, file, &status] {
+    options->textGiven = text->count() > 0;
+    options->fileGiven = file->count() > 0;
+    status = runSend(*options);
+  });
 }

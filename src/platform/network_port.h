@@ -25,6 +25,8 @@ class NetworkPort : public PortDevice {
   int read(char* buffer, int count) override;
   const std::string& path() const override { return path_; }
   void setNoticeSink(PortNoticeSink sink) override;
+  // Network ports report their failures as notices and through open(): nothing here.
+  const std::string& lastError() const override { return lastError_; }
 
   // What the port is, after the COM's name: "is TCP port 10110 on 127.0.0.1 (0 clients)".
   virtual std::string describe() const = 0;
@@ -50,6 +52,7 @@ class NetworkPort : public PortDevice {
 
  private:
   std::string path_;
+  std::string lastError_;
   std::mutex noticeMutex_;
   PortNoticeSink sink_;
   std::vector<std::pair<std::string, bool>> heldNotices_;

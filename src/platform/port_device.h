@@ -39,6 +39,23 @@ class PortDevice {
   virtual bool waitUntilDelivered(std::chrono::milliseconds limit,
                                   const StopRequested& stop) const = 0;
 
+  // How long a write may wait without the port taking a byte before it fails; zero waits until
+  // stopped. Ports whose writes never wait ignore it.
+  virtual void setStallLimit(std::chrono::milliseconds) {}
+  // Waits until what was written has gone out of this machine. False when limit passed or
+  // stop() turned true first.
+  virtual bool waitUntilSent(std::chrono::milliseconds limit, const StopRequested& stop) const {
+    return waitUntilDelivered(limit, stop);
+  }
+  // Waits until someone is there to hear what is written. False when limit passed or stop()
+  // turned true first; a port that cannot tell returns true at once.
+  virtual bool waitForListener(std::chrono::milliseconds /*limit*/,
+                               const StopRequested& /*stop*/) const {
+    return true;
+  }
+  // The failing call and the system's reason of the last failure, for messages.
+  virtual const std::string& lastError() const = 0;
+
   // The path (or form) programs use to reach this port's other side, for notices.
   virtual const std::string& path() const = 0;
 

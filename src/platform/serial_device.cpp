@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -25,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWriteSliceMs = 50;
 // After this long without the device taking a byte, a write may drop what is left.
 constexpr auto kUndeliveredGrace = std::chrono::milliseconds(100);
+// A UART keeps time within this share of the nominal rate.
+constexpr int kRateTolerancePercent = 2;
 
 struct StandardRate {
   int rate;
@@ -79,17 +82,20 @@ std::string reason(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
 }
 
-}  // namespace
+bool withinTolerance(int applied, int wanted) {
+  const long long difference = std::llabs(static_cast<long long>(applied) - wanted);
+  return difference * 100 <= static_cast<long long>(wanted) * kRateTolerancePercent;
+}
 
-namespace {
-
-// Raw input and output with reads that never block; flow control stays as it was.
+// Raw input and output. XON/XOFF is off: 0x11 and 0x13 are data here (u-blox frames hold them),
+// and a stray 0x13 would stop our output for good. Hardware flow control stays as it was.
 void setRawFlags(termios& tio) {
-  tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IMAXBEL);
+  tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IMAXBEL |
+                   IXON | IXOFF | IXANY);
   tio.c_oflag &= ~OPOST;
   tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   tio.c_cflag |= CREAD | CLOCAL;
-  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VMIN] = 1;
   tio.c_cc[VTIME] = 0;
 }
 
@@ -106,8 +112,15 @@ SerialDevice::SerialDevice(int fd, std::string path, bool pseudoTerminal)
     : fd_(fd), path_(std::move(path)), pseudoTerminal_(pseudoTerminal) {}
 
 SerialDevice::~SerialDevice() {
+  // close() would wait (up to 30 s with flow control held) for what the driver still holds.
+  tcflush(fd_, TCOFLUSH);
   ioctl(fd_, TIOCNXCL);
   close(fd_);
+}
+
+bool SerialDevice::fail(const char* call) const {
+  lastError_ = reason(call);
+  return false;
 }
 
 std::unique_ptr<SerialDevice> SerialDevice::open(const std::string& path, std::string& error) {
@@ -116,17 +129,13 @@ std::unique_ptr<SerialDevice> SerialDevice::open(const std::string& path, std::s
     error = reason("open");
     return nullptr;
   }
-  if (!isatty(fd)) {
-    error = path + " is not a terminal";
-    close(fd);
-    return nullptr;
-  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     error = reason("flock (another program holds the port)");
     close(fd);
     return nullptr;
   }
-  if (ioctl(fd, TIOCEXCL) != 0) {
+  // No terminal, no line settings: reading them fails next, as it should.
+  if (isatty(fd) && ioctl(fd, TIOCEXCL) != 0) {
     error = reason("exclusive use");
     close(fd);
     return nullptr;
@@ -136,10 +145,10 @@ std::unique_ptr<SerialDevice> SerialDevice::open(const std::string& path, std::s
 
 bool SerialDevice::getLine(LineConfig& config) const {
   termios tio{};
-  if (tcgetattr(fd_, &tio) != 0) return false;
+  if (tcgetattr(fd_, &tio) != 0) return fail("tcgetattr");
   const speed_t code = cfgetospeed(&tio);
   int rate = rateOfCode(code);
-  if (rate == 0 && !readCustomBaud(fd_, rate)) return false;
+  if (rate == 0 && !readCustomBaud(fd_, rate)) return fail("ioctl TCGETS2");
   config.baudRate = rate;
   switch (tio.c_cflag & CSIZE) {
     case CS5:
@@ -166,9 +175,17 @@ bool SerialDevice::getLine(LineConfig& config) const {
 }
 
 bool SerialDevice::setLine(const LineConfig& config) {
-  if (config.baudRate <= 0 || config.stopBits == kOne5StopBits) return false;
+  if (config.baudRate <= 0) {
+    lastError_ = "a rate of " + std::to_string(config.baudRate) + " bit/s is no rate";
+    return false;
+  }
+  // At 5 data bits the two-stop-bit setting gives 1.5; beside more data bits Linux has none.
+  if (config.stopBits == kOne5StopBits && config.byteSize != 5) {
+    lastError_ = "1.5 stop bits exist only with 5 data bits";
+    return false;
+  }
   termios tio{};
-  if (tcgetattr(fd_, &tio) != 0) return false;
+  if (tcgetattr(fd_, &tio) != 0) return fail("tcgetattr");
   setRawFlags(tio);
   tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
   tio.c_cflag |= sizeFlag(config.byteSize);
@@ -188,20 +205,32 @@ bool SerialDevice::setLine(const LineConfig& config) {
     default:
       break;
   }
-  if (config.stopBits == kTwoStopBits) tio.c_cflag |= CSTOPB;
+  const bool twoStopBitSetting = config.stopBits != kOneStopBit;
+  if (twoStopBitSetting) tio.c_cflag |= CSTOPB;
   speed_t code = B0;
   const bool standard = standardCodeOf(config.baudRate, code);
-  if (standard && (cfsetispeed(&tio, code) != 0 || cfsetospeed(&tio, code) != 0)) return false;
-  if (tcsetattr(fd_, TCSANOW, &tio) != 0) return false;
-  if (!standard && !setCustomBaud(fd_, config.baudRate)) return false;
+  if (standard && (cfsetispeed(&tio, code) != 0 || cfsetospeed(&tio, code) != 0)) {
+    return fail("cfsetspeed");
+  }
+  if (tcsetattr(fd_, TCSANOW, &tio) != 0) return fail("tcsetattr");
+  if (!standard && !setCustomBaud(fd_, config.baudRate)) return fail("ioctl TCSETS2");
 
-  // tcsetattr succeeds when any part was taken: read back to see what the driver kept.
+  // tcsetattr succeeds when any part was taken: read back to see what the driver kept. Some
+  // USB drivers store the rate they achieved rather than the one asked for.
   LineConfig applied;
   if (!getLine(applied)) return false;
-  if (applied.baudRate != config.baudRate || applied.stopBits != config.stopBits) return false;
-  if (pseudoTerminal_) return true;  // data bits and parity cannot be read back there
-  const int wantedSize = (config.byteSize >= 5 && config.byteSize <= 8) ? config.byteSize : 8;
-  return applied.byteSize == wantedSize && applied.parity == config.parity;
+  if (!withinTolerance(applied.baudRate, config.baudRate)) {
+    lastError_ = "the driver set " + std::to_string(applied.baudRate) + " bit/s for " +
+                 std::to_string(config.baudRate) + " bit/s (more than 2 % off)";
+    return false;
+  }
+  bool kept = (applied.stopBits != kOneStopBit) == twoStopBitSetting;
+  if (!pseudoTerminal_) {  // data bits and parity cannot be read back on a pseudo-terminal
+    const int wantedSize = (config.byteSize >= 5 && config.byteSize <= 8) ? config.byteSize : 8;
+    kept = kept && applied.byteSize == wantedSize && applied.parity == config.parity;
+  }
+  if (!kept) lastError_ = "the driver did not keep the data bits, parity or stop bits";
+  return kept;
 }
 
 int SerialDevice::read(char* buffer, int count) {
@@ -225,33 +254,55 @@ int SerialDevice::read(char* buffer, int count) {
         continue;
       }
       if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      return got > 0 ? got : -1;  // end of file or an error: the device is gone
     }
-    return got > 0 ? got : -1;  // hang-up or error without data
+    if ((entry.revents & POLLHUP) && hangUpIsQuiet()) {
+      // Nobody on the other side yet: quiet until the deadline, then look again.
+      std::this_thread::sleep_until(deadline);
+      break;
+    }
+    return got > 0 ? got : -1;  // end of file, an error or a hang-up: the device is gone
   }
   return got;
 }
 
 bool SerialDevice::write(const char* data, int count, int& written, const StopRequested& stop) {
   written = 0;
+  if (nobodyListens()) {
+    written = count;  // a wire with nobody on it loses what is sent
+    return true;
+  }
   auto lastProgress = Clock::now();
+  auto lastTaken = lastProgress;
   while (written < count) {
     const ssize_t n = ::write(fd_, data + written, static_cast<size_t>(count - written));
     if (n > 0) {
       written += static_cast<int>(n);
-      lastProgress = Clock::now();
+      lastProgress = lastTaken = Clock::now();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) return false;
-    if (stop && stop()) return false;
+    if (n < 0 && errno != EAGAIN) return fail("write");
+    if (stop && stop()) {
+      tcflush(fd_, TCOFLUSH);  // Stop means no further bytes
+      lastError_ = "stopped";
+      return false;
+    }
+    if (stallLimit_.count() > 0 && Clock::now() - lastTaken >= stallLimit_) {
+      lastError_ =
+          "write: the device took no byte for " + std::to_string(stallLimit_.count()) + " ms";
+      return false;
+    }
     if (Clock::now() - lastProgress >= kUndeliveredGrace && dropUndelivered()) {
-      lastProgress = Clock::now();
+      lastProgress = lastTaken = Clock::now();
       continue;
     }
     pollfd entry{fd_, POLLOUT, 0};
-    if (poll(&entry, 1, kWriteSliceMs) < 0 && errno != EINTR) return false;
-    if (entry.revents & (POLLERR | POLLNVAL)) return false;
+    if (poll(&entry, 1, kWriteSliceMs) < 0 && errno != EINTR) return fail("poll");
+    if (entry.revents & POLLNVAL) return fail("poll");
+    if (entry.revents & POLLERR) {
+      lastError_ = "write: the device reported an error";
+      return false;
+    }
   }
   return true;
 }
@@ -259,6 +310,21 @@ bool SerialDevice::write(const char* data, int count, int& written, const StopRe
 int SerialDevice::undeliveredCount() const {
   int waiting = 0;
   return ioctl(fd_, TIOCOUTQ, &waiting) == 0 ? waiting : -1;
+}
+
+bool SerialDevice::waitUntilSent(std::chrono::milliseconds limit, const StopRequested& stop) const {
+  // tcdrain() would do, but cannot be cut short by Stop: poll the queue, then the transmitter.
+  const auto deadline = Clock::now() + limit;
+  while (true) {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0) return fail("ioctl TIOCOUTQ");
+    int lineStatus = 0;
+    const bool transmitterEmpty = ioctl(fd_, TIOCSERGETLSR, &lineStatus) != 0 ||
+                                  (lineStatus & TIOCSER_TEMT) != 0;  // unknown: take it as empty
+    if (queued == 0 && transmitterEmpty) return true;
+    if ((stop && stop()) || Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 bool SerialDevice::waitUntilDelivered(std::chrono::milliseconds limit,

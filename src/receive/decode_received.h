@@ -1,5 +1,5 @@
 #pragma once
-// Decodes one received line and posts the description of its sentence.
+// Decodes one received line and posts the descriptions of its sentences.
 
 #include <string_view>
 
@@ -7,7 +7,7 @@
 
 class NmeaDecoder;
 
-// Decodes line (without line end) from its first "$", with CR LF added as the decoder expects,
-// and posts the description followed by CR LF to panel as Decoded. True when a sentence was
-// decoded. A failed decode and an empty description post nothing.
+// Decodes every "$"-started piece of line (without line end) in order, each with CR LF added as
+// the decoder expects, and posts each description followed by CR LF to panel as Decoded. True
+// when a sentence was decoded. A failed decode and an empty description post nothing.
 bool decodeReceived(std::string_view line, NmeaDecoder& decoder, PostTarget& target, int panel);

@@ -20,3 +20,11 @@ void LineAssembler::feed(std::string_view chunk,
     chunk.remove_prefix(end + 1);
   }
 }
+
+void LineAssembler::releaseFinishedPieces(const std::function<void(std::string_view)>& onPiece) {
+  if (dropping_) return;
+  const std::size_t last = pending_.rfind('$');
+  if (last == std::string::npos || last == 0) return;
+  onPiece(std::string_view(pending_).substr(0, last));
+  pending_.erase(0, last);
+}

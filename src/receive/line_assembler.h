@@ -15,6 +15,9 @@ class LineAssembler {
 
   // Calls onLine with every line completed by chunk, in order, without its line end.
   void feed(std::string_view chunk, const std::function<void(std::string_view)>& onLine);
+  // Hands the unfinished line's start to onPiece when a later "$" shows that it is complete (a
+  // sentence sent without its line end), and keeps only the rest from that "$" on.
+  void releaseFinishedPieces(const std::function<void(std::string_view)>& onPiece);
 
   std::size_t pendingSize() const { return pending_.size(); }
 

@@ -31,30 +31,36 @@ struct HandOver {
   std::string receiveBuffer;
 };
 
-void runReader(SerialLink& link, PortRecord& port, HandOver& handOver, int panel) {
+// Null handOver: no decode thread runs, so nothing is handed over (it would only fill up).
+void runReader(SerialLink& link, PortRecord& port, HandOver* handOver, int panel) {
   char chunk[kReadChunk];
+  bool failing = false;
   while (link.portConnected) {
     const int count = port.handle->read(chunk, kReadChunk);
     if (count < 0) {
+      if (!failing) link.target().readFailed(port.handle->path());
+      failing = true;
       std::this_thread::sleep_for(kReadTimeout);
       continue;
     }
+    failing = false;
     if (count == 0) continue;
     // Shown before it is handed over, so that a description never comes before its chunk.
     link.target().post(panel, std::string(chunk, static_cast<std::size_t>(count)),
                        ReceiveTextKind::Received, false);
+    if (handOver == nullptr) continue;
     {
-      std::unique_lock lock(handOver.receiveLock);
-      while (handOver.receiveBuffer.size() >= kHandOverLimit && link.portConnected) {
-        handOver.parsingEvent.set();
-        handOver.roomLeft.wait_for(lock, kReadTimeout);
+      std::unique_lock lock(handOver->receiveLock);
+      while (handOver->receiveBuffer.size() >= kHandOverLimit && link.portConnected) {
+        handOver->parsingEvent.set();
+        handOver->roomLeft.wait_for(lock, kReadTimeout);
       }
       if (!link.portConnected) break;
-      handOver.receiveBuffer.append(chunk, static_cast<std::size_t>(count));
+      handOver->receiveBuffer.append(chunk, static_cast<std::size_t>(count));
     }
-    handOver.parsingEvent.set();
+    handOver->parsingEvent.set();
   }
-  handOver.parsingEvent.set();
+  if (handOver != nullptr) handOver->parsingEvent.set();
 }
 
 void runDecoder(SerialLink& link, HandOver& handOver, int panel) {
@@ -74,6 +80,7 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel) {
     }
     handOver.roomLeft.notify_all();
     lines.feed(arrived, decodeLine);
+    lines.releaseFinishedPieces(decodeLine);
     arrived.clear();
     std::this_thread::sleep_for(kDecodePause);
   }
@@ -81,18 +88,22 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel) {
 
 }  // namespace
 
-int startReceiving(SerialLink& link, int panel) {
+int startReceiving(SerialLink& link, int panel, bool decode) {
   PortRecord* port = link.portRecord();
-  if (port == nullptr || !port->handle) return 2;
-  auto handOver = std::make_shared<HandOver>();
+  if (port == nullptr || !port->handle) return decode ? 2 : 1;
+  auto handOver = decode ? std::make_shared<HandOver>() : nullptr;
   int failed = 0;
-  try {
-    link.startWorker([&link, port, handOver, panel] { runReader(link, *port, *handOver, panel); });
-  } catch (const std::system_error&) {
-    ++failed;
+  if (decode) {
+    try {
+      link.startWorker([&link, handOver, panel] { runDecoder(link, *handOver, panel); });
+    } catch (const std::system_error&) {
+      ++failed;
+      handOver.reset();
+    }
   }
   try {
-    link.startWorker([&link, handOver, panel] { runDecoder(link, *handOver, panel); });
+    link.startWorker(
+        [&link, port, handOver, panel] { runReader(link, *port, handOver.get(), panel); });
   } catch (const std::system_error&) {
     ++failed;
   }

@@ -9,6 +9,7 @@ inline constexpr int kReadChunk = 128;
 inline constexpr const char* kParsingEventName = "NMEAParsingEvant";
 
 // Starts the reader and the decode thread on the link's open port; what they show goes to the
-// link's target for panel. Returns how many of the two threads could not be created (show
-// kThreadFailedMessage for each); the link stays up either way.
-int startReceiving(SerialLink& link, int panel);
+// link's target for panel. Without decode (or when the decode thread cannot be created) the
+// reader runs alone and hands nothing over. Returns how many of the threads asked for could not
+// be created (show kThreadFailedMessage for each); the link stays up either way.
+int startReceiving(SerialLink& link, int panel, bool decode = true);

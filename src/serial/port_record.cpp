@@ -28,14 +28,14 @@ int openPort(int portIndex, const ComPortMap& map, const SerialSettings* setting
   if (!record.handle) return kOpenFailed;
   record.lastResult = record.handle->getLine(record.dcb);
   if (!record.lastResult) {
-    record.lastError = "the driver did not report the line settings";
+    record.lastError = record.handle->lastError();
     record.handle.reset();
     return kGetStateFailed;
   }
   applySettings(record, *settings);
   record.lastResult = record.handle->setLine(record.dcb);
   if (!record.lastResult) {
-    record.lastError = "the driver refused the line settings";
+    record.lastError = record.handle->lastError();
     record.handle.reset();
     return kSetStateFailed;
   }

@@ -24,4 +24,8 @@ class PostTarget {
   // The timed sender stopped by itself (not by Stop or Disconnect), so the owner can show
   // "Send" again. Thread-safe.
   virtual void senderEnded() = 0;
+
+  // Reading the port failed (the device hung up or was removed); device names it. Called once
+  // when reads start failing, from the reader, which keeps trying. Thread-safe.
+  virtual void readFailed(const std::string& /*device*/) {}
 };

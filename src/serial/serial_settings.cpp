@@ -30,7 +30,7 @@ int stopBitsAt(int index) {
 }
 
 int applySettings(PortRecord& record, const SerialSettings& settings) {
-  record.dcb.baudRate = baudRateAt(settings.baudIndex);
+  record.dcb.baudRate = settings.rate > 0 ? settings.rate : baudRateAt(settings.baudIndex);
   record.dcb.byteSize = byteSizeAt(settings.dataBitsIndex);
   record.dcb.parity = parityAt(settings.parityIndex);
   record.dcb.stopBits = stopBitsAt(settings.stopBitsIndex);

@@ -13,6 +13,7 @@ struct SerialSettings {
   std::int32_t stopBitsIndex = 0;  // "1"
   std::int32_t dataBitsIndex = 3;  // "8"
   std::int32_t parityIndex = 2;    // "No parity"
+  std::int32_t rate = 0;           // bits per second outside the list (the CLI); 0: baudIndex
 };
 
 // The items of the four lists, in list order: an item's position is its index.

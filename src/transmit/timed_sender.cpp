@@ -1,5 +1,6 @@
 #include "transmit/timed_sender.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "transmit/send_preparation.h"
@@ -19,6 +20,21 @@ bool shouldEnd(const SerialLink& link) {
 // The sender stops by itself: tell the owner so that Send shows again.
 void endRun(PostTarget* window) {
   if (window != nullptr) window->senderEnded();
+}
+
+// What a driver holds at most, for the bound of a wait until it is on the line.
+constexpr long long kDriverQueueBytes = 4096;
+constexpr long long kBitsPerByte = 11;  // start, 8 data, parity, stop
+
+void reportWriteFailure(const SenderParams& params) {
+  if (params.window != nullptr) {
+    params.window->post(kEchoPanel,
+                        "Error : Writing to the port failed (" + params.port->handle->lastError() +
+                            "); sending stopped.\r\n",
+                        ReceiveTextKind::Notice, true);
+  }
+  params.onFailure();
+  endRun(params.window);
 }
 
 }  // namespace
@@ -43,7 +59,17 @@ int sendTextOnce(const SerialLink& link, std::string_view bytes, PostTarget* win
   const int result =
       writePort(bytes.data(), static_cast<int>(bytes.size()), *port, link.stopCheck());
   echo(window, bytes);
+  if (result == 1) waitForLine(link);
   return result;
+}
+
+bool waitForLine(const SerialLink& link) {
+  PortRecord* port = link.portRecord();
+  if (port == nullptr || !port->handle) return false;
+  const long long rate = std::max(port->dcb.baudRate, 1);
+  const auto limit =
+      std::chrono::milliseconds(1000 + kDriverQueueBytes * kBitsPerByte * 1000 / rate);
+  return port->handle->waitUntilSent(limit, link.stopCheck());
 }
 
 void runSender(SerialLink& link, SenderParams& params) {
@@ -60,15 +86,21 @@ void runSender(SerialLink& link, SenderParams& params) {
                                   "\" again for the next pass; sending stopped.\r\n",
                               ReceiveTextKind::Notice, true);
         }
+        if (params.onFailure) params.onFailure();
         endRun(params.window);
         return;
       }
-      sendFileBlocks(*params.file, *params.port, params.window, link);
+      const int result = sendFileBlocks(*params.file, *params.port, params.window, link);
       params.file.reset();
+      if (result != 1 && params.onFailure && !shouldEnd(link)) return reportWriteFailure(params);
     } else {
       echo(params.window, params.text);
-      writePort(params.text.data(), static_cast<int>(params.text.size()), *params.port, stop);
+      const int result =
+          writePort(params.text.data(), static_cast<int>(params.text.size()), *params.port, stop);
+      if (result != 1 && params.onFailure && !shouldEnd(link)) return reportWriteFailure(params);
     }
+    // The pause starts once the pass is on the line, not when the driver took it.
+    waitForLine(link);
     if (params.passLimit > 0 && ++passes >= params.passLimit) {
       if (!shouldEnd(link)) endRun(params.window);
       return;

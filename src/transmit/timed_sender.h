@@ -2,6 +2,7 @@
 // Sending: a single send of a text or a file, and the timed sender that repeats a pass with a
 // pause between passes until Stop or Disconnect.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ struct SenderParams {
   int intervalMs = 1000;
   std::string path;   // file mode: opened again for every later pass
   int passLimit = 0;  // passes before ending by itself; 0 for no limit
+  // When set, a failed write also ends the sender (with a notice), and this is called after the
+  // notice of any failure that ends it.
+  std::function<void()> onFailure;
 };
 
 // Starts the timed sender in the link's sender slot (after an ending one has exited). False
@@ -37,6 +41,11 @@ void runSender(SerialLink& link, SenderParams& params);
 int sendFileBlocks(TextModeReader& file, PortRecord& port, PostTarget* window,
                    const SerialLink& link);
 
-// A single send of prepared text: one write, then the echo to window when not null. Returns
-// what writePort returns.
+// A single send of prepared text: one write, then the echo to window when not null, then the
+// wait until it is on the line. Returns what writePort returns.
 int sendTextOnce(const SerialLink& link, std::string_view bytes, PostTarget* window);
+
+// Waits until what was sent has gone out on the line (a virtual port has none and returns at
+// once), at most for the line time of what the driver can hold plus a second; Stop and
+// Disconnect cut it short. False when it did not get out.
+bool waitForLine(const SerialLink& link);

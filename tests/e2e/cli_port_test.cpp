@@ -6,9 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "../serial/test_support.h"
+#include "cli_run.h"
 #include "nmea/nmea_decoder.h"
-#include "process.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -17,30 +16,6 @@ namespace {
 
 const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
 const std::string kTwoSamples = kGga + "\r\n" + "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*33\r\n";
-
-std::string tempPath(const std::string& name) {
-  return std::filesystem::temp_directory_path() /
-         ("ezz-cli-" + name + "-" + std::to_string(getpid()));
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Starts the program on a virtual port with a link, and opens the link once it is there.
-struct OnVirtualPort {
-  std::string link = tempPath("port");
-  std::unique_ptr<Process> program;
-  std::unique_ptr<TestEnd> peer;
-
-  explicit OnVirtualPort(std::vector<std::string> args) {
-    args.insert(args.begin(), EZZ_CLI_PROGRAM);
-    args.insert(args.end(), {"--port", "pty:" + link});
-    program = std::make_unique<Process>(args);
-    if (program->waitForError("virtual port", 5s)) peer = TestEnd::open(link);
-  }
-};
 
 TEST(CliSend, LoopWithCountDeliversExactlyThatManyPasses) {
   OnVirtualPort run(
@@ -77,7 +52,7 @@ TEST(CliSend, SigintDuringAStalledWriteEndsItQuickly) {
   ASSERT_FALSE(program.wait(0ms)) << "the write should still be stalled: " << program.errors();
   const auto start = Clock::now();
   program.signal(SIGINT);
-  EXPECT_EQ(program.wait(2s), 0);
+  EXPECT_EQ(program.wait(2s), 130);
   EXPECT_LT(Clock::now() - start, 300ms);
   std::filesystem::remove(file);
 }
@@ -98,9 +73,9 @@ TEST(CliSend, PortAndFileErrorsUseTheWindowsMessages) {
 
 TEST(CliSend, BadArgumentsAreRefusedByTheParser) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--baud", "1234"},   {"--parity", "weird"},           {"--stop-bits", "3"},
+      {"--baud", "12x"},    {"--parity", "weird"},           {"--stop-bits", "3"},
       {"--data-bits", "9"}, {"--interval", "250", "--loop"}, {"--samples", "GGA,XYZ"},
-      {"--count", "2"},     {"--text", "A", "--file", "f"}};
+      {"--count", "2"},     {"--text", "A", "--file", "f"},  {"--baud", "0"}};
   for (auto args : cases) {
     args.insert(args.begin(), {EZZ_CLI_PROGRAM, "send"});
     Process program(args);
@@ -127,7 +102,7 @@ TEST(CliMonitor, PrintsWhatArrivesWithDescriptionsAndLogsLikeTheWindow) {
     std::this_thread::sleep_for(10ms);
   }
   run.program->signal(SIGINT);
-  EXPECT_EQ(run.program->wait(2s), 0);
+  EXPECT_EQ(run.program->wait(2s), 130);
   EXPECT_EQ(run.program->output(), kGga + "\r\n" + description);
   const std::string notice = run.program->errors();
   ASSERT_TRUE(notice.ends_with("\r\n"));

@@ -100,7 +100,7 @@ TEST(CliNetwork, MonitorRetriesARefusingServerAndDecodesAgainAfterItCameBack) {
     ASSERT_TRUE(monitor.waitForError("lost (closed by the server); trying again", 5s));
   }
   monitor.signal(SIGINT);
-  EXPECT_EQ(monitor.wait(2s), 0) << monitor.errors();
+  EXPECT_EQ(monitor.wait(2s), 130) << monitor.errors();
 }
 
 TEST(CliNetwork, SingleSendReachesAServerThatIsThere) {

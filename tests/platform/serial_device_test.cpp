@@ -27,11 +27,25 @@ TEST(SerialDevice, OpensExclusively) {
   EXPECT_NE(SerialDevice::open(line.devicePath, error), nullptr) << error;
 }
 
-TEST(SerialDevice, RefusesWhatIsNotATerminal) {
+TEST(SerialDevice, WhatIsNotATerminalOpensButHasNoLineSettings) {
   std::string error;
   EXPECT_EQ(SerialDevice::open("/dev/ezz-no-such-device", error), nullptr);
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(SerialDevice::open("/dev/null", error), nullptr);
+  const std::string file =
+      std::filesystem::temp_directory_path() / ("ezz-regular-" + std::to_string(getpid()));
+  std::ofstream(file) << "keep";
+  for (const std::string& path : {std::string("/dev/null"), file}) {
+    auto device = SerialDevice::open(path, error);
+    ASSERT_NE(device, nullptr) << error;
+    LineConfig config;
+    EXPECT_FALSE(device->getLine(config));
+    EXPECT_TRUE(device->lastError().starts_with("tcgetattr: ")) << device->lastError();
+  }
+  std::ifstream in(file);
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "keep");
+  std::filesystem::remove(file);
 }
 
 struct LineCase {
@@ -52,7 +66,10 @@ TEST_P(LineSettings, AreAppliedOrRefused) {
     LineConfig applied;
     ASSERT_TRUE(device->getLine(applied));
     EXPECT_EQ(applied.baudRate, c.config.baudRate);
-    EXPECT_EQ(applied.stopBits, c.config.stopBits);
+    // 1.5 stop bits are the two-stop-bit setting at 5 data bits.
+    EXPECT_EQ(applied.stopBits != kOneStopBit, c.config.stopBits != kOneStopBit);
+  } else {
+    EXPECT_FALSE(device->lastError().empty());
   }
 }
 
@@ -63,15 +80,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineSettings,
                                          LineCase{{56000, 8, kSpaceParity, kOneStopBit}, true},
                                          LineCase{{128000, 5, kOddParity, kOneStopBit}, true},
                                          LineCase{{256000, 8, kNoParity, kOneStopBit}, true},
+                                         LineCase{{230400, 8, kNoParity, kOneStopBit}, true},
+                                         LineCase{{921600, 8, kNoParity, kOneStopBit}, true},
+                                         LineCase{{1000000, 8, kNoParity, kOneStopBit}, true},
+                                         LineCase{{4800, 5, kNoParity, kOne5StopBits}, true},
                                          LineCase{{9600, 8, kNoParity, kOne5StopBits}, false},
+                                         LineCase{{9600, 6, kNoParity, kOne5StopBits}, false},
                                          LineCase{{0, 8, kNoParity, kOneStopBit}, false}));
 
-TEST(SerialDevice, SettingTheLineKeepsFlowControlAsTheDriverHadIt) {
+TEST(SerialDevice, SettingTheLineKeepsHardwareFlowControlAndEndsXonXoff) {
   TestLine line;
   termios before{};
   tcgetattr(line.farFd, &before);
   before.c_cflag |= CRTSCTS;
-  before.c_iflag |= IXON | IXOFF;
+  before.c_iflag |= IXON | IXOFF | IXANY;
   tcsetattr(line.farFd, TCSANOW, &before);
   std::string error;
   auto device = SerialDevice::open(line.devicePath, error);
@@ -80,8 +102,89 @@ TEST(SerialDevice, SettingTheLineKeepsFlowControlAsTheDriverHadIt) {
   termios after{};
   tcgetattr(line.farFd, &after);
   EXPECT_TRUE(after.c_cflag & CRTSCTS);
-  EXPECT_EQ(after.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
+  EXPECT_EQ(after.c_iflag & (IXON | IXOFF | IXANY), 0u);
   EXPECT_FALSE(after.c_lflag & (ICANON | ECHO));  // raw all the same
+}
+
+// The peer's end of a device line, or a virtual port's far end: XOFF (0x13) and XON (0x11) from
+// there must arrive as data and must not stop what we send.
+void expectFlowControlBytesAreData(SerialDevice& device, const TestEnd& peer) {
+  const std::string binary = "\xb5\x62\x13\x11\x13";
+  peer.write(binary);
+  std::string got;
+  char buffer[64];
+  for (int i = 0; i < 10 && got.size() < binary.size(); ++i) {
+    const int n = device.read(buffer, static_cast<int>(sizeof buffer));
+    ASSERT_GE(n, 0);
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(got, binary);
+  int written = 0;
+  ASSERT_TRUE(device.write(binary.data(), static_cast<int>(binary.size()), written, kNeverStop));
+  EXPECT_EQ(peer.read(binary.size(), 1s), binary);
+}
+
+TEST(SerialDevice, XonXoffBytesAreDataBothWays) {
+  TestLine line;
+  termios linuxDefault{};
+  tcgetattr(line.farFd, &linuxDefault);
+  linuxDefault.c_iflag |= IXON;
+  tcsetattr(line.farFd, TCSANOW, &linuxDefault);
+  std::string error;
+  auto device = SerialDevice::open(line.devicePath, error);
+  ASSERT_NE(device, nullptr) << error;
+  ASSERT_TRUE(device->setLine({9600, 8, kNoParity, kOneStopBit}));
+  expectFlowControlBytesAreData(*device, *line.near);
+}
+
+TEST(VirtualPort, XonXoffBytesAreDataBothWays) {
+  std::string error;
+  auto port = VirtualPort::create("", error);
+  ASSERT_NE(port, nullptr) << error;
+  auto peer = TestEnd::open(port->path());
+  ASSERT_NE(peer, nullptr);
+  expectFlowControlBytesAreData(*port, *peer);
+}
+
+TEST(VirtualPort, APlainBlockingReadOfTheFarEndWaitsForData) {
+  std::string error;
+  auto port = VirtualPort::create("", error);
+  ASSERT_NE(port, nullptr) << error;
+  const int reader = ::open(port->path().c_str(), O_RDWR | O_NOCTTY);  // as `cat` opens it
+  ASSERT_GE(reader, 0);
+  ssize_t got = -2;
+  char byte = 0;
+  std::thread peer([&] { got = ::read(reader, &byte, 1); });
+  std::this_thread::sleep_for(100ms);
+  int written = 0;
+  ASSERT_TRUE(port->write("$", 1, written, kNeverStop));
+  peer.join();
+  EXPECT_EQ(got, 1);  // not 0, the end of file
+  EXPECT_EQ(byte, '$');
+  close(reader);
+}
+
+TEST(VirtualPort, AReaderThatAttachesLateGetsNoBacklog) {
+  std::string error;
+  auto port = VirtualPort::create("", error);
+  ASSERT_NE(port, nullptr) << error;
+  int written = 0;
+  const std::string pass = "$GPTXT,old*00\r\n";
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(port->write(pass.data(), static_cast<int>(pass.size()), written, kNeverStop));
+  }
+  auto peer = TestEnd::open(port->path());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(port->write("$NEW\r\n", 6, written, kNeverStop));
+  EXPECT_EQ(peer->read(1000, 300ms), "$NEW\r\n");
+  // What a reader left unread does not greet the next one either.
+  ASSERT_TRUE(port->write("$UNREAD\r\n", 9, written, kNeverStop));
+  peer.reset();
+  ASSERT_TRUE(port->write(pass.data(), static_cast<int>(pass.size()), written, kNeverStop));
+  peer = TestEnd::open(port->path());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(port->write("$NEXT\r\n", 7, written, kNeverStop));
+  EXPECT_EQ(peer->read(1000, 300ms), "$NEXT\r\n");
 }
 
 TEST(SerialDevice, SilentReadEndsEmptyAfterItsTimeOut) {
@@ -187,21 +290,35 @@ TEST(VirtualPort, APeerThatComesAndGoesIsNoError) {
   EXPECT_EQ(port->read(buffer, 2), 2);
 }
 
-TEST(VirtualPort, LinkIsMadeReplacedAndRemoved) {
-  const std::string link =
+TEST(VirtualPort, LinkIsMadeKeptFromOthersAndRemoved) {
+  const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("ezz-link-" + std::to_string(getpid()));
-  std::filesystem::remove(link);
+  std::filesystem::create_directory(folder);
+  const std::string link = folder / "gps";
+  std::ofstream(link + ".new") << "someone's";  // a name the link once used for its change
   std::string error;
   auto first = VirtualPort::create(link, error);
   ASSERT_NE(first, nullptr) << error;
   EXPECT_EQ(std::filesystem::read_symlink(link), first->path());
-  auto second = VirtualPort::create(link, error);  // a link of ours is replaced
+  // A live virtual port's link is not taken.
+  EXPECT_EQ(VirtualPort::create(link, error), nullptr);
+  EXPECT_NE(error.find("in use"), std::string::npos) << error;
+  EXPECT_EQ(std::filesystem::read_symlink(link), first->path());
+  first.reset();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+  // A stale link (its pseudo-terminal is gone) is replaced.
+  std::filesystem::create_symlink("/dev/pts/2147483647", link);
+  auto second = VirtualPort::create(link, error);
   ASSERT_NE(second, nullptr) << error;
   EXPECT_EQ(std::filesystem::read_symlink(link), second->path());
-  first.reset();  // no longer its link: left in place
-  EXPECT_TRUE(std::filesystem::is_symlink(link));
   second.reset();
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+  // Nothing else in the folder was touched or left behind.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"gps.new"});
+  std::filesystem::remove_all(folder);
 }
 
 TEST(VirtualPort, AnOrdinaryFileAtTheLinkPathIsLeftAlone) {

@@ -49,8 +49,21 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"WrongChecksum", kGga.substr(0, kGga.size() - 2) + "48", false,
                                false},
                     DecodeCase{"NoDollar", "GPGGA,123519", false, false},
+                    DecodeCase{"DoubleDollar", "$" + kGga, true, true},
+                    DecodeCase{"BinaryFrameHoldingADollarFirst",
+                               std::string("\xb5\x62\x01$\x07\x00\x13", 7) + kGga, true, true},
                     DecodeCase{"Empty", "", false, false}),
     [](const auto& info) { return info.param.name; });
+
+TEST(DecodeReceivedPieces, SentencesRunTogetherAreEachDecodedInOrder) {
+  const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
+  RecordingTarget target;
+  NmeaDecoder decoder;
+  EXPECT_TRUE(decodeReceived(kGga + rmc + kGga, decoder, target, 0));
+  EXPECT_EQ(target.texts(ReceiveTextKind::Decoded),
+            (std::vector<std::string>{descriptionOf(kGga) + "\r\n", descriptionOf(rmc) + "\r\n",
+                                      descriptionOf(kGga) + "\r\n"}));
+}
 
 TEST(DecodeReceivedGga, HasADescription) {
   EXPECT_FALSE(descriptionOf(kGga).empty());

@@ -91,6 +91,20 @@ TEST_F(ReceiveTest, ZeroBytesAndWhatFollowsThemArePassedOn) {
   EXPECT_TRUE(target.waitUntil([&] { return !target.texts(ReceiveTextKind::Decoded).empty(); }));
 }
 
+TEST_F(ReceiveTest, ASentenceWithoutItsLineEndIsDecodedWhenTheNextDollarComes) {
+  peer->write("$" + kGga);  // "$$": one receiver writes every line so, and no line end
+  ASSERT_TRUE(receivedAtLeast(kGga.size() + 1));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(target.texts(ReceiveTextKind::Decoded).empty());  // it may still grow
+  peer->write(kGga);
+  ASSERT_TRUE(target.waitUntil([&] { return !target.texts(ReceiveTextKind::Decoded).empty(); }));
+  peer->write("\r\n");
+  ASSERT_TRUE(target.waitUntil([&] { return target.texts(ReceiveTextKind::Decoded).size() == 2; }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(target.texts(ReceiveTextKind::Decoded),
+            (std::vector<std::string>{ggaDescription(), ggaDescription()}));
+}
+
 TEST_F(ReceiveTest, EverySentenceOfAFastStreamIsDecodedOnce) {
   std::string data;
   for (int i = 0; i < 2000; ++i) data += kGga + "\r\n";
@@ -130,6 +144,22 @@ TEST_F(ReceiveTest, ConnectDisconnectConnectRunsOneReaderPair) {
   EXPECT_EQ(target.joined(ReceiveTextKind::Received), "$X\r\n");
 }
 
+TEST(PortReader, AReaderWithoutADecodeThreadNeverStalls) {
+  RecordingTarget target;
+  SerialLink link{ComPortMap{}, target};
+  const SerialSettings settings;
+  ASSERT_EQ(link.connect(0, &settings), 0);
+  ASSERT_EQ(startReceiving(link, 0, false), 0);
+  auto peer = TestEnd::open(link.portRecord()->handle->path());
+  ASSERT_NE(peer, nullptr);
+  std::string data;
+  while (data.size() < 300 * 1024) data += kGga + "\r\n";  // more than the hand-over holds
+  peer->write(data);
+  EXPECT_TRUE(target.waitUntil(
+      [&] { return target.joined(ReceiveTextKind::Received).size() >= data.size(); }, 20s));
+  EXPECT_TRUE(target.texts(ReceiveTextKind::Decoded).empty());
+}
+
 TEST(AppendToLog, WritesWhatThePanelShowsInTextMode) {
   const std::string path =
       std::filesystem::temp_directory_path() / ("ezz-log-" + std::to_string(getpid()));
@@ -167,6 +197,29 @@ TEST(PortReader, AReaderWhoseDeviceIsGoneDoesNotSpin) {
   EXPECT_LT(processCpuSeconds() - before, 0.2);
   link.disconnect();
   EXPECT_TRUE(target.posts().empty());
+}
+
+TEST(PortReader, AFailingDeviceIsReportedOnceByName) {
+  struct FailureCount : RecordingTarget {
+    void readFailed(const std::string& device) override {
+      std::lock_guard lock(mutex);
+      devices.push_back(device);
+    }
+    std::mutex mutex;
+    std::vector<std::string> devices;
+  } target;
+  TestLine line;
+  ComPortMap map;
+  std::string error;
+  ASSERT_TRUE(map.set(1, line.devicePath, error));
+  SerialLink link(map, target);
+  const SerialSettings settings;
+  ASSERT_EQ(link.connect(0, &settings), 0);
+  ASSERT_EQ(startReceiving(link, 0), 0);
+  line.near.reset();
+  std::this_thread::sleep_for(600ms);  // several failed reads
+  link.disconnect();
+  EXPECT_EQ(target.devices, std::vector<std::string>{line.devicePath});
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// Running ezerozade-cli for a test: temporary paths, a file's bytes, and a run on a virtual port
+// with a link that the test opens as the peer.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../serial/test_support.h"
+#include "process.h"
+
+inline std::string tempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("ezz-cli-" + name + "-" + std::to_string(getpid()));
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Starts the program on a virtual port with a link, and opens the link once it is there.
+struct OnVirtualPort {
+  std::string link = tempPath("port");
+  std::unique_ptr<Process> program;
+  std::unique_ptr<TestEnd> peer;
+
+  explicit OnVirtualPort(std::vector<std::string> args) {
+    args.insert(args.begin(), EZZ_CLI_PROGRAM);
+    args.insert(args.end(), {"--port", "pty:" + link});
+    program = std::make_unique<Process>(args);
+    if (program->waitForError("virtual port", std::chrono::seconds(5))) peer = TestEnd::open(link);
+  }
+};
