@@ -61,6 +61,7 @@ CZERIvoView::CZERIvoView(wxWindow* parent, const ComPortMap& ports, bool withSpl
 
   fillChoices();
   portIndex = 0;
+  showPortKind();
   filePathBox->ChangeValue("vexagpsfiledefault.txt");
 
   // The panels took their own sizes after the window was first fitted: fit it again.

@@ -34,6 +34,8 @@ class wxCheckBox;
 class wxChoice;
 class wxGauge;
 class wxStaticText;
+class wxFlexGridSizer;
+class wxSpinCtrl;
 class wxPanel;
 class wxRadioButton;
 class wxTextCtrl;
@@ -94,6 +96,7 @@ class CZERIvoView : public wxDialog, public PostTarget {
   wxChoice* flowControlChoice = nullptr;
   wxChoice* intervalChoice = nullptr;
   wxChoice* modeChoice = nullptr;
+  wxSpinCtrl* maxClientsField = nullptr;
   wxCheckBox* loopBox = nullptr;
   wxCheckBox* echoBox = nullptr;
   wxButton* connectButton = nullptr;
@@ -142,6 +145,10 @@ class CZERIvoView : public wxDialog, public PostTarget {
   void fillChoices();
   void createPlaybackRow(wxWindow* parent, wxSizer* form);
   wxCheckBox* createTimestampsBox(wxWindow* parent);
+  void createNetworkFields(wxWindow* parent, wxFlexGridSizer* grid);
+  // Greys the line settings while the chosen COM is a network port.
+  void showPortKind();
+  void takeMaxClients();
 
   void onClose(wxCloseEvent& event);
   void onCloseButton(wxCommandEvent& event);

@@ -53,6 +53,7 @@ void CZERIvoView::onConnect(wxCommandEvent&) {
 }
 
 void CZERIvoView::connect() {
+  takeMaxClients();
   PortRecord* record = nullptr;
   const int code = openPort(&record);
   if (code != 0) {

@@ -51,18 +51,22 @@ void CZERIvoView::onViewBoth(wxCommandEvent&) {
 
 void CZERIvoView::onComPort1(wxCommandEvent&) {
   portIndex = 0;
+  showPortKind();
 }
 
 void CZERIvoView::onComPort2(wxCommandEvent&) {
   portIndex = 1;
+  showPortKind();
 }
 
 void CZERIvoView::onComPort3(wxCommandEvent&) {
   portIndex = 2;
+  showPortKind();
 }
 
 void CZERIvoView::onComPort4(wxCommandEvent&) {
   portIndex = 3;
+  showPortKind();
 }
 
 void CZERIvoView::onLoop(wxCommandEvent&) {

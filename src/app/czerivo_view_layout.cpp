@@ -212,6 +212,7 @@ void CZERIvoView::createSettingsPanel(wxPanel* parent) {
   addRow(baudLabel, baudChoice, stopBitsLabel, stopBitsChoice);
   addRow(dataBitsLabel, dataBitsChoice, flowControlLabel, flowControlChoice);
   addRow(parityLabel, parityChoice, loopBox, intervalChoice);
+  createNetworkFields(parent, grid);
 
   auto* gridColumn = new wxBoxSizer(wxVERTICAL);
   gridColumn->Add(grid, 0, wxALIGN_CENTER_VERTICAL, 5);

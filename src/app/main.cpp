@@ -14,7 +14,7 @@ namespace {
 void printUsage() {
   std::printf(
       "Usage: ezerozade [--no-splash] [--com1 DEVICE] [--com2 DEVICE] [--com3 DEVICE] "
-      "[--com4 DEVICE]\n\n"
+      "[--com4 DEVICE] [--max-clients N]\n\n"
       "DEZ Ezerozade: a GPS receiver simulator and NMEA 0183 monitor. The window's COM1 to\n"
       "COM4 stand for devices of this machine:\n\n"
       "%.*s"

@@ -113,13 +113,15 @@ int runMonitor(const MonitorOptions& options) {
 
 void addMonitorCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<MonitorOptions>();
-  CLI::App* command =
-      app.add_subcommand("monitor", "Print what arrives on a serial port, raw, until Ctrl-C.");
+  CLI::App* command = app.add_subcommand(
+      "monitor", "Print what arrives on a serial or network port, raw, until Ctrl-C.");
   command->footer(
       "Prints the bytes as they arrive, byte for byte, until Ctrl-C or SIGTERM. On a virtual "
       "port (the default, pty) the far end's path is printed first. Nothing is written to a file "
-      "unless --log names one.\n\nExit status: 0 when it ends without error; 1 for a port "
-      "error, when the device hangs up or is removed, or when the statistics file cannot be "
+      "unless --log names one. A tcp: port that is refused or lost is connected to again."
+      "\n\nExit status: 0 when it ends without error; 1 for a port "
+      "error (also a port that cannot be bound, a host that does not resolve), when the device "
+      "hangs up or is removed, or when the statistics file cannot be "
       "written; 128 + N after signal N (130 for "
       "Ctrl-C); 2 when an argument is refused.");
   options->port.addTo(*command);

@@ -52,7 +52,11 @@ sigset_t stopSignals() {
 }  // namespace
 
 void PortOptions::addTo(CLI::App& command) {
-  command.add_option("--port", port, "The port: a device path, pty (a virtual port) or pty:PATH")
+  command
+      .add_option("--port", port,
+                  "The port: a device path, pty (a virtual port), pty:PATH, tcp-server:[ADDR:]PORT "
+                  "(listens on 127.0.0.1 unless ADDR is given; PORT 0 picks a free one), "
+                  "tcp:HOST:PORT, udp:HOST:PORT or udp-listen:[ADDR:]PORT")
       ->check([](const std::string& value) {
         PortName name;
         std::string error;
@@ -79,11 +83,29 @@ void PortOptions::addTo(CLI::App& command) {
   command.add_option("--stop-bits", stopBits, "Stop bits (1.5 only with 5 data bits)")
       ->check(CLI::IsMember(itemsOf(kStopBitsItems)))
       ->capture_default_str();
+  command
+      .add_option("--max-clients", maxClients,
+                  "Clients a tcp-server port takes at once; one more is refused with a notice")
+      ->check(CLI::Range(1, kMostClients))
+      ->capture_default_str();
+  command.parse_complete_callback([this, &command] {
+    PortName name;
+    std::string error;
+    if (!parsePortName(port, name, error) || !name.isNetwork()) return;
+    for (const char* option : {"--baud", "--data-bits", "--parity", "--stop-bits"}) {
+      if (command.count(option) > 0) {
+        throw CLI::ValidationError(option, std::string("line settings do not apply to the network "
+                                                       "port ") +
+                                               port);
+      }
+    }
+  });
 }
 
 ComPortMap PortOptions::comMap() const {
   ComPortMap map;
   std::string error;
+  map.setMaxClients(maxClients);
   map.set(1, port, error);  // checked when parsed
   return map;
 }

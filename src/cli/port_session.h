@@ -18,13 +18,15 @@
 #include "serial/serial_settings.h"
 
 // --port, --baud, --data-bits, --parity, --stop-bits: the window's choices, and beyond its
-// rates any rate the device keeps within 2 %.
+// rates any rate the device keeps within 2 %; and --max-clients for a tcp-server port. Line
+// settings given for a network port are refused when the command line is read.
 struct PortOptions {
   std::string port = "pty";
   std::string baud = "9600";
   std::string dataBits = "8";
   std::string parity = "none";
   std::string stopBits = "1";
+  int maxClients = kDefaultMaxClients;
 
   void addTo(CLI::App& command);
   // The port stands in for COM1 of the map.

@@ -91,7 +91,7 @@ int runSend(const SendOptions& options) {
   });
   if (connectOrReport(link, options.port, target) != 0) return 1;
   if (signals.signalled()) link.requestStop();  // Ctrl-C while the port was opening
-  SerialDevice& device = *link.portRecord()->handle;
+  PortDevice& device = *link.portRecord()->handle;
   device.setStallLimit(kDeliveryLimit);
   // On a virtual port nothing is kept for nobody: give a reader time to open it first.
   device.waitForListener(kDeliveryLimit, link.stopCheck());
@@ -144,13 +144,16 @@ int runSend(const SendOptions& options) {
 void addSendCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<SendOptions>();
   CLI::App* command = app.add_subcommand(
-      "send", "Act as a GPS receiver: send NMEA sentences to a serial port, once or in a loop.");
+      "send",
+      "Act as a GPS receiver: send NMEA sentences to a serial or network port, once or in a loop.");
   command->footer(
       "Without --text or --file the built-in samples are sent (GGA and VTG unless --samples "
       "names others). Without --loop everything is sent once; with it, passes repeat after "
       "every --interval until --count passes are done or Ctrl-C. On a virtual port (the "
-      "default, pty) the far end's path is printed first.\n\nExit status: 0 when all was "
-      "sent; 1 for a port or file error, an empty --text or --file, a failed write, a port that "
+      "default, pty) the far end's path is printed first, on a network port what it is (on "
+      "standard error).\n\nExit status: 0 when all was "
+      "sent; 1 for a port or file error (also a port that cannot be bound, a host that does not "
+      "resolve), an empty --text or --file, a failed write, a port that "
       "takes no byte for 5 s, or a loop whose file cannot be opened again; 128 + N after "
       "signal N (130 for Ctrl-C); 2 when an argument is refused.");
   options->port.addTo(*command);

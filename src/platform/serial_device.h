@@ -6,65 +6,60 @@
 // that neither waits for a line that does not move.
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/line_config.h"
+#include "platform/port_device.h"
 
-// Asked between slices of a write that has to wait; true ends the write early.
-using StopRequested = std::function<bool()>;
-
-class SerialDevice {
+class SerialDevice : public PortDevice {
  public:
-  virtual ~SerialDevice();
-  SerialDevice(const SerialDevice&) = delete;
-  SerialDevice& operator=(const SerialDevice&) = delete;
+  ~SerialDevice() override;
 
   // Opens a device exclusively. Something that is no terminal opens too (and then has no line
   // settings). Null on failure, with the reason in error.
   static std::unique_ptr<SerialDevice> open(const std::string& path, std::string& error);
 
   // The line configuration as the driver reports it.
-  bool getLine(LineConfig& config) const;
+  bool getLine(LineConfig& config) const override;
   // Applies a configuration in raw mode, software flow control off, hardware flow control as
   // the driver had it; false when the driver refuses any part of it (checked by reading it
   // back; a rate within 2 % is taken, as a UART tolerates) or when Linux has no such setting
   // (1.5 stop bits beside 5 data bits, a rate of 0).
-  bool setLine(const LineConfig& config);
+  bool setLine(const LineConfig& config) override;
 
   // Reads up to count bytes, returning when all have arrived or when 10 ms + 1 ms per requested
   // byte have passed. Returns the count read (possibly 0), or -1 when the device failed.
-  int read(char* buffer, int count);
+  int read(char* buffer, int count) override;
 
   // Writes all bytes unless stop() turns true while the device makes us wait (what the driver
   // still holds is then discarded) or the device takes no byte for the stall limit. Returns true
   // when everything went out; written tells how many bytes the device took.
-  bool write(const char* data, int count, int& written, const StopRequested& stop);
+  bool write(const char* data, int count, int& written, const StopRequested& stop) override;
   // How long a write may wait without the device taking a byte before it fails; zero (the
   // default) waits until stopped.
-  void setStallLimit(std::chrono::milliseconds limit) { stallLimit_ = limit; }
+  void setStallLimit(std::chrono::milliseconds limit) override { stallLimit_ = limit; }
 
   // Waits until what was written has left: gone to the line, or for a virtual port, read by
   // the peer. False when limit passed or stop() turned true first.
-  bool waitUntilDelivered(std::chrono::milliseconds limit, const StopRequested& stop) const;
+  bool waitUntilDelivered(std::chrono::milliseconds limit,
+                          const StopRequested& stop) const override;
   // Waits until what was written has gone out on the line: the driver's queue and the UART's
   // transmitter are empty. A virtual port has no line and returns at once. False when limit
   // passed or stop() turned true first.
-  virtual bool waitUntilSent(std::chrono::milliseconds limit, const StopRequested& stop) const;
+  bool waitUntilSent(std::chrono::milliseconds limit, const StopRequested& stop) const override;
 
   // Waits until someone is there to hear what is written: a virtual port's far end is open. A
   // device cannot tell and returns at once. False when limit passed or stop() turned true.
-  virtual bool waitForListener(std::chrono::milliseconds /*limit*/,
-                               const StopRequested& /*stop*/) const {
+  bool waitForListener(std::chrono::milliseconds /*limit*/,
+                       const StopRequested& /*stop*/) const override {
     return true;
   }
 
   // The failing call and the system's reason of the last failed getLine, setLine or write.
-  const std::string& lastError() const { return lastError_; }
+  const std::string& lastError() const override { return lastError_; }
 
   // The path programs use to reach this port's other side, for notices.
-  const std::string& path() const { return path_; }
+  const std::string& path() const override { return path_; }
 
  protected:
   SerialDevice(int fd, std::string path, bool pseudoTerminal);

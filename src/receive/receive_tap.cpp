@@ -22,8 +22,8 @@ ReceiveTap::ReceiveTap(SentenceStatistics* statistics, ReceiverViewModel* view,
                        const DecodingSwitches* switches)
     : statistics_(statistics), view_(view), ownDecoder_(switches) {}
 
-void ReceiveTap::feed(LineAssembler& lines, std::string_view chunk, const ReceivedSentenceDecoder& decoder,
-                      const DecodeLine& decodeLine) {
+void ReceiveTap::feed(LineAssembler& lines, std::string_view chunk,
+                      const ReceivedSentenceDecoder& decoder, const DecodeLine& decodeLine) {
   if (statistics_ != nullptr) statistics_->countArrived(chunk.size());
   lines.feed(
       chunk, [&](std::string_view line) { takeLine(line, decodeLine(line), decoder); },
@@ -43,12 +43,14 @@ void ReceiveTap::finish(LineAssembler& lines, const ReceivedSentenceDecoder& dec
   if (statistics_ != nullptr) statistics_->setPending(0);
 }
 
-void ReceiveTap::takeLine(std::string_view line, bool decoded, const ReceivedSentenceDecoder& decoder) {
+void ReceiveTap::takeLine(std::string_view line, bool decoded,
+                          const ReceivedSentenceDecoder& decoder) {
   if (statistics_ != nullptr) statistics_->countLine(line);
   takeSentences(line, decoded, decoder);
 }
 
-void ReceiveTap::takeSentences(std::string_view line, bool decoded, const ReceivedSentenceDecoder& decoder) {
+void ReceiveTap::takeSentences(std::string_view line, bool decoded,
+                               const ReceivedSentenceDecoder& decoder) {
   const std::size_t firstDollar = line.find('$');
   if (firstDollar == std::string_view::npos) {
     if (!line.empty() && line.front() == '!' && statistics_ != nullptr) {
@@ -67,7 +69,8 @@ void ReceiveTap::takeSentences(std::string_view line, bool decoded, const Receiv
   });
 }
 
-void ReceiveTap::takeSentence(std::string_view sentence, bool decoded, const ReceivedSentenceDecoder& decoder) {
+void ReceiveTap::takeSentence(std::string_view sentence, bool decoded,
+                              const ReceivedSentenceDecoder& decoder) {
   if (statistics_ != nullptr) {
     statistics_->countSentence(sentence,
                                {!decoded, decoded ? std::string_view() : decoder.lastError()});

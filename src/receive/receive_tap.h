@@ -32,12 +32,14 @@ class ReceiveTap {
   void feed(LineAssembler& lines, std::string_view chunk, const ReceivedSentenceDecoder& decoder,
             const DecodeLine& decodeLine);
   // The end of the input: the unfinished line is counted as a line without a line end.
-  void finish(LineAssembler& lines, const ReceivedSentenceDecoder& decoder, const DecodeLine& decodeLine);
+  void finish(LineAssembler& lines, const ReceivedSentenceDecoder& decoder,
+              const DecodeLine& decodeLine);
 
  private:
   void takeLine(std::string_view line, bool decoded, const ReceivedSentenceDecoder& decoder);
   void takeSentences(std::string_view line, bool decoded, const ReceivedSentenceDecoder& decoder);
-  void takeSentence(std::string_view sentence, bool decoded, const ReceivedSentenceDecoder& decoder);
+  void takeSentence(std::string_view sentence, bool decoded,
+                    const ReceivedSentenceDecoder& decoder);
 
   SentenceStatistics* statistics_;
   ReceiverViewModel* view_;

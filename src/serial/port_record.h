@@ -7,16 +7,16 @@
 #include <string>
 
 #include "platform/line_config.h"
-#include "platform/serial_device.h"
+#include "platform/port_device.h"
 #include "serial/port_name.h"
 #include "serial/serial_settings.h"
 
 struct PortRecord {
-  LineConfig dcb;                        // as the driver reported it, then as applied
-  std::unique_ptr<SerialDevice> handle;  // null while closed
-  bool lastResult = false;               // of the last get or set of the configuration
-  std::atomic<int> bytesWritten = 0;     // of the last write, from whichever thread wrote
-  std::string lastError;                 // why the last open step failed (system reason)
+  LineConfig dcb;                      // as the driver reported it, then as applied
+  std::unique_ptr<PortDevice> handle;  // null while closed
+  bool lastResult = false;             // of the last get or set of the configuration
+  std::atomic<int> bytesWritten = 0;   // of the last write, from whichever thread wrote
+  std::string lastError;               // why the last open step failed (system reason)
 };
 
 constexpr int kOpenFailed = -1000;

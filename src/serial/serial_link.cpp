@@ -1,5 +1,6 @@
 #include "serial/serial_link.h"
 
+#include "platform/network_port.h"
 #include "platform/virtual_port.h"
 
 int noticePanelFor(int portIndex) {
@@ -25,7 +26,19 @@ int SerialLink::connect(int portIndex, const SerialSettings* settings) {
     if (!port->linkPath().empty()) notice += " (linked as " + port->linkPath() + ")";
     target_.post(noticePanelFor(portIndex), notice + "\r\n", ReceiveTextKind::Notice, false);
   }
+  announceNetworkPort(portIndex);
   return 0;
+}
+
+void SerialLink::announceNetworkPort(int portIndex) {
+  auto* port = dynamic_cast<NetworkPort*>(portRecord_->handle.get());
+  if (port == nullptr) return;
+  const int panel = noticePanelFor(portIndex);
+  const std::string com = "COM" + std::to_string(portIndex + 1);
+  target_.post(panel, com + " " + port->describe() + "\r\n", ReceiveTextKind::Notice, false);
+  port->setNoticeSink([this, panel, com](const std::string& text, bool highlight) {
+    target_.post(panel, com + ": " + text + "\r\n", ReceiveTextKind::Notice, highlight);
+  });
 }
 
 void SerialLink::disconnect() {

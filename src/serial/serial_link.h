@@ -29,12 +29,16 @@ class SerialLink {
   SerialLink& operator=(const SerialLink&) = delete;
 
   // Opens the port of portIndex with settings (null: no settings, -1003). On 0 the link is up
-  // and, for a virtual port, a notice telling where its far end is has been posted.
+  // and, for a virtual or network port, a notice telling where it is has been posted; a network
+  // port's later notices (clients joining and leaving) follow as highlighted notices.
   int connect(int portIndex, const SerialSettings* settings);
   // Ends all port traffic and closes the port; nothing is written after it returns.
   void disconnect();
 
   bool connected() const { return portConnected.load(); }
+  const ComPortMap& comMap() const { return map_; }
+  // How many clients a tcp-server port takes from the next connect on.
+  void setMaxClients(int count) { map_.setMaxClients(count); }
   PortRecord* portRecord() const { return portRecord_; }
   PostTarget& target() const { return target_; }
 
@@ -62,6 +66,8 @@ class SerialLink {
   std::atomic<bool> stopSending = false;
 
  private:
+  void announceNetworkPort(int portIndex);
+
   ComPortMap map_;
   PostTarget& target_;
   std::array<PortRecord, 4> records_;

@@ -1,0 +1,34 @@
+// The window's side of network ports: the Max clients field, and the line settings greyed while
+// the chosen COM is a network port (a socket has no baud rate or parity).
+
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "app/czerivo_view.h"
+
+void CZERIvoView::createNetworkFields(wxWindow* parent, wxFlexGridSizer* grid) {
+  auto* label = new wxStaticText(parent, wxID_ANY, _("Max clients:"));
+  maxClientsField =
+      new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                     wxSP_ARROW_KEYS, 1, kMostClients, link.comMap().maxClients());
+  maxClientsField->SetToolTip(
+      _("How many clients a tcp-server port takes at once; one more is refused (default 16)"));
+  grid->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  grid->Add(maxClientsField, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+}
+
+void CZERIvoView::showPortKind() {
+  const NetworkKind kind = link.comMap().at(portIndex).network.kind;
+  const bool serial = kind == NetworkKind::None;
+  for (wxChoice* choice :
+       {baudChoice, stopBitsChoice, dataBitsChoice, parityChoice, flowControlChoice}) {
+    choice->Enable(serial);
+  }
+  maxClientsField->Enable(kind == NetworkKind::TcpServer);
+}
+
+void CZERIvoView::takeMaxClients() {
+  link.setMaxClients(maxClientsField->GetValue());
+}
