@@ -132,9 +132,12 @@ void addSimulateCommand(CLI::App& app, int& status) {
   CLI::App* command = app.add_subcommand(
       "simulate",
       "Act as a GPS receiver that moves: live time, position and satellites in valid "
-      "sentences, one burst per epoch. On a virtual port (the default) the far end's path is "
-      "printed first. Exit status: 0 when done, 1 for a file or port error, 2 for a refused "
-      "option.");
+      "sentences, one burst per epoch.");
+  command->footer(
+      "On a virtual port (the default, pty) the far end's path is printed first, on a network "
+      "port what it is (on standard error). Runs until --duration or --count is reached, or "
+      "Ctrl-C.\n\nExit status: 0 when done; 1 for a file or port error; 128 + N after signal N "
+      "(130 for Ctrl-C); 2 when an option is refused.");
   options->port.addTo(*command);
   for (const ScenarioOption& option : scenarioOptions()) {
     const std::string name(option.name);

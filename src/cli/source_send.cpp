@@ -101,7 +101,7 @@ int sendToPort(const SourceSendJob& job, PreparedSource& prepared) {
   });
   if (connectOrReport(link, job.port, target) != 0) return 1;
   if (signals.signalled()) link.requestStop();  // Ctrl-C while the port was opening
-  SerialDevice& device = *link.portRecord()->handle;
+  PortDevice& device = *link.portRecord()->handle;
   device.setStallLimit(kDeliveryLimit);
   // On a virtual port nothing is kept for nobody: give a reader time to open it first.
   device.waitForListener(kDeliveryLimit, link.stopCheck());

@@ -258,7 +258,7 @@ std::string SentenceWriter::gsa(const ReceiverState& state) const {
 std::string SentenceWriter::gsv(const ReceiverState& state) const {
   std::string out;
   for (const GnssSystem system : systemsOfTalker(scenario_.talker)) {
-    std::vector<const SatelliteView*> views;
+    std::vector<const SimulatedSatellite*> views;
     for (const auto& satellite : state.sky.inView) {
       if (satellite.system == system) views.push_back(&satellite);
     }
@@ -268,7 +268,7 @@ std::string SentenceWriter::gsv(const ReceiverState& state) const {
       Builder b(systemTalker(system), "GSV");
       b.whole(messages, 1).whole(message + 1, 1).whole(count, 2);
       for (int i = message * 4; i < std::min(count, message * 4 + 4); ++i) {
-        const SatelliteView& view = *views[static_cast<std::size_t>(i)];
+        const SimulatedSatellite& view = *views[static_cast<std::size_t>(i)];
         b.whole(nmeaSatelliteId(system, view.id, scenario_.version), 2)
             .whole(static_cast<int>(std::lround(view.elevation)), 2)
             .whole(static_cast<int>(std::lround(view.azimuth)) % 360, 3)

@@ -101,11 +101,11 @@ Sky skyAt(double latitude, double longitude, double altitude, SimTime time,
     if (sa.system != sb.system) return sa.system < sb.system;
     return sa.elevation > sb.elevation;
   });
-  std::vector<SatelliteView> sorted;
+  std::vector<SimulatedSatellite> sorted;
   std::vector<std::array<double, 3>> used;
   int perSystem = 0;
   for (std::size_t k = 0; k < order.size(); ++k) {
-    SatelliteView view = sky.inView[order[k]];
+    SimulatedSatellite view = sky.inView[order[k]];
     if (k == 0 || view.system != sorted.back().system) perSystem = 0;
     if (perSystem < kMaxUsedPerSystem) {
       view.used = true;

@@ -7,7 +7,7 @@
 
 #include "simulate/constellation.h"
 
-struct SatelliteView {
+struct SimulatedSatellite {
   GnssSystem system = GnssSystem::Gps;
   int id = 0;
   double elevation = 0;  // degrees
@@ -23,7 +23,7 @@ struct Dops {
 };
 
 struct Sky {
-  std::vector<SatelliteView> inView;  // by system, then by descending elevation
+  std::vector<SimulatedSatellite> inView;  // by system, then by descending elevation
   std::optional<Dops> dops;           // none when fewer than four are used
   int usedCount() const;
 };

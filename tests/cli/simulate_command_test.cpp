@@ -111,7 +111,7 @@ TEST(SimulateProgram, AScenarioFileSetsWhatOptionsBesideItDoNotReplace) {
 TEST(SimulateProgram, EveryOptionsHelpNamesItsDefaultAndTheExitStatuses) {
   const SimulateRun run = simulate("--help");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("1 for a file or port error, 2 for a refused"), std::string::npos);
+  EXPECT_NE(run.out.find("1 for a file or port error; 128 + N after signal N"), std::string::npos);
   std::istringstream lines(run.out);
   std::string line;
   std::string option;

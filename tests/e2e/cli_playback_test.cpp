@@ -186,7 +186,7 @@ TEST(CliPlayback, MonitorTimestampsRecordAReplayableLog) {
     std::this_thread::sleep_for(10ms);
   }
   monitor.signal(SIGINT);
-  EXPECT_EQ(monitor.wait(5s), 0);
+  EXPECT_EQ(monitor.wait(5s), 130);
 
   const PlaybackLog recorded = cutIntoEpochs(readFile(log), {});
   EXPECT_TRUE(recorded.stamped);

@@ -137,7 +137,7 @@ TEST(CliMonitor, ModernDecodingAndVerdictsOfRefusedLines) {
   run.peer->write(bad);
   waitForOutput(expected.size());
   run.program->signal(SIGINT);
-  EXPECT_EQ(run.program->wait(2s), 0);
+  EXPECT_EQ(run.program->wait(2s), 130);
   EXPECT_EQ(run.program->output(), expected);
 }
 

@@ -59,7 +59,7 @@ TEST_F(Gpsd, GetsTheFixFromTheCommandLineSender) {
   EXPECT_NEAR(fix.lat, 48.1173, 0.00005);
   EXPECT_NEAR(fix.lon, 11.5167, 0.00005);
   sender.signal(SIGINT);
-  EXPECT_EQ(sender.wait(2s), 0);
+  EXPECT_EQ(sender.wait(2s), 130);  // 128 + SIGINT, as shells expect
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
 

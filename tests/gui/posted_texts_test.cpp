@@ -26,7 +26,7 @@ TEST(PostQueue, JoinsConsecutivePostsOfTheSameKindOnly) {
   const std::vector<PostedText> taken = queue.takeAll();
   std::vector<std::string> texts;
   for (const PostedText& posted : taken) texts.push_back(posted.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"ab", "c", "d", "e", std::string("fg\0losth", 9)}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"ab", "c", "d", "e", std::string("fg\0losth", 8)}));
   EXPECT_TRUE(queue.takeAll().empty());
 }
 

@@ -59,7 +59,7 @@ includes "--baud --decode --log" ezerozade-cli monitor --port pty --
 exactly "even mark none odd space" ezerozade-cli send --parity ""
 exactly "odd" ezerozade-cli send --parity = o
 exactly "1 1.5" ezerozade-cli monitor --stop-bits 1
-includes "9600 4800" ezerozade-cli monitor --baud = ""
+exactly "5 6 7 8" ezerozade-cli monitor --data-bits = "" # --baud takes any rate: nothing to offer
 includes "--count --interval" ezerozade-cli send --loop -- # a flag takes no value
 includes "pty" ezerozade-cli send --port ""
 exactly "" ezerozade-cli send --text ""

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "../serial/test_support.h"
+#include "platform/serial_device.h"
 #include "transmit/sample_sentences.h"
 #include "transmit/send_preparation.h"
 
