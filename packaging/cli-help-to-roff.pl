@@ -62,9 +62,9 @@ print ".SS $subcommand\n";
 print usage($usage), "\n.PP\n" if defined $usage;
 print text($_), "\n" for @description;
 for my $entry (@options) {
-  my ($spec, $lines) = @$entry;
-  next if $spec eq '-h,--help';
-  print ".TP\n", option($spec), "\n";
+  my ($names, $lines) = @$entry;
+  next if $names eq '-h,--help';
+  print ".TP\n", option($names), "\n";
   print text($_), "\n" for @$lines;
 }
 my $first = 1;

@@ -6,7 +6,7 @@
 # empty fields survive read), for every option of a --help text. NAMES are comma-separated;
 # TYPE is empty for a flag.
 _ezerozade_cli_options() {
-  local line spec names type choices description pending=""
+  local line rest names type choices description pending=""
   while IFS= read -r line; do
     if [[ -n $pending && $line =~ ^\ {3,}([^ ].*)$ ]]; then
       printf '%s%s\n' "$pending" "${BASH_REMATCH[1]}"
@@ -17,13 +17,13 @@ _ezerozade_cli_options() {
     pending=""
     [[ $line =~ ^\ \ (-[^ ]+)(\ .*)?$ ]] || continue
     names=${BASH_REMATCH[1]}
-    spec=${BASH_REMATCH[2]}
+    rest=${BASH_REMATCH[2]}
     type="" choices="" description=""
-    if [[ $spec =~ ^\ ([A-Z]+)(:\{([^}]*)\})? ]]; then
+    if [[ $rest =~ ^\ ([A-Z]+)(:\{([^}]*)\})? ]]; then
       type=${BASH_REMATCH[1]}
       choices=${BASH_REMATCH[3]}
     fi
-    if [[ $spec =~ \ {2,}([^ ].*)$ ]]; then
+    if [[ $rest =~ \ {2,}([^ ].*)$ ]]; then
       printf '%s\x1f%s\x1f%s\x1f%s\n' "$names" "$type" "$choices" "${BASH_REMATCH[1]}"
     else
       pending="$names"$'\x1f'"$type"$'\x1f'"$choices"$'\x1f'
