@@ -11,7 +11,9 @@ scripts/install-deps.sh test
 jobs=$(nproc)
 corpus="$(cd .. && pwd)/shared/corpus"
 
-step() { printf '\n=== %s\n' "$*"; }
+# Each step prints the seconds since the start, so a slow CI run shows where its time went.
+started=$SECONDS
+step() { printf '\n=== [%ds] %s\n' "$((SECONDS - started))" "$*"; }
 
 step "fuzz build (clang, ASan + UBSan)"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
