@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-#   1. the libFuzzer target for 60 seconds, seeded from the real captures (ASan + UBSan);
+#   1. the libFuzzer targets for 60 seconds together, seeded from the real captures (ASan + UBSan);
 #   2. the wx-free tests under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. the threaded core tests under ThreadSanitizer;
 #   4. the Debian package made from the normal build, checked (lintian, validators, its programs);
@@ -20,7 +20,7 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DEZZ_FUZZ=ON -DEZZ_GUI=OFF -DEZZ_TESTS=OFF -DEZZ_BENCH=OFF \
   -DEZZ_SANITIZE=address,undefined >/dev/null
 cmake --build build-fuzz -j"$jobs" --target ezz_fuzz_targets
-step "fuzz run, 60 s"
+step "fuzz runs, 60 s"
 fuzz/run-fuzz.sh build-fuzz/fuzz "$corpus" 60
 
 step "sanitizer build (ASan + UBSan, no GUI)"
