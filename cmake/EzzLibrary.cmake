@@ -17,5 +17,10 @@ function(ezz_test name dir label)
     EZZ_CORPUS_DIR="${EZZ_CORPUS_DIR}"
     EZZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     EZZ_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  # A folder may bound each of its tests in time (EZZ_TEST_TIMEOUT, seconds).
+  set(properties LABELS ${label})
+  if(DEFINED EZZ_TEST_TIMEOUT)
+    list(APPEND properties TIMEOUT ${EZZ_TEST_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()

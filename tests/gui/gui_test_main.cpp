@@ -7,6 +7,7 @@
 #include <wx/wx.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "gui_test_support.h"
 #include "recording_modal_hook.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests needs no display: ctest lists every program, whatever label it runs.
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  // File choosers keep their state in the desktop's settings: the tests keep theirs in memory.
+  setenv("GSETTINGS_BACKEND", "memory", 0);
   wxApp::SetInstance(new TestApp);
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "the toolkit did not start (is DISPLAY set?)\n");
