@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/receive_panel_ui.h"
 #include "app/sentence_selection_dialog_ui.h"
@@ -16,13 +15,6 @@
 namespace {
 
 const char* const mainTitle = "Kelvo DEZ Ezerozade (Professional Edition)";
-
-std::string fileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 // Reads the title of the next new window, then closes it with Return.
 std::string titleReadAndClosed() {
