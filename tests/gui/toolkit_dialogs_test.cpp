@@ -25,7 +25,8 @@ std::string titleReadAndClosed() {
          "closed \"$box\"\n";
 }
 
-// Opens the location field of the chooser with that title, types the path and confirms it.
+// Opens the location field of the chooser with that title, selects what it holds (the save
+// chooser offers a name), types the path over it and confirms it.
 std::string pathTypedInto(const std::string& title, const std::string& path) {
   return "chooser=$(window_named '" + title +
          "')\n"
