@@ -22,6 +22,10 @@ function(ezz_test name dir label)
     # One display and one keyboard focus: window tests run one at a time, even under ctest -j.
     list(APPEND properties RUN_SERIAL TRUE)
   endif()
+  # A folder may bound each of its tests in time (EZZ_TEST_TIMEOUT, seconds).
+  if(DEFINED EZZ_TEST_TIMEOUT)
+    list(APPEND properties TIMEOUT ${EZZ_TEST_TIMEOUT})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   # The thread sanitizer build runs only these, so it builds only these.
   if(label STREQUAL "core")
