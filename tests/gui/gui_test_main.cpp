@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
   // user's recent ones: the tests keep the one in memory and the other in a folder of their own.
   setenv("GSETTINGS_BACKEND", "memory", 0);
   char dataFolder[] = "/tmp/ezz-gui-data-XXXXXX";
-  const std::string ownData = mkdtemp(dataFolder);
-  setenv("XDG_DATA_HOME", ownData.c_str(), 1);
+  const char* made = mkdtemp(dataFolder);
+  const std::string ownData = made != nullptr ? made : "";
+  if (!ownData.empty()) setenv("XDG_DATA_HOME", ownData.c_str(), 1);
   wxApp::SetInstance(new TestApp);
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "the toolkit did not start (is DISPLAY set?)\n");
@@ -95,6 +96,6 @@ int main(int argc, char** argv) {
   wxTheApp->OnExit();
   fallback.Unregister();
   wxEntryCleanup();
-  std::filesystem::remove_all(ownData);
+  if (!ownData.empty()) std::filesystem::remove_all(ownData);
   return result;
 }
