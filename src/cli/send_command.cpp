@@ -134,7 +134,8 @@ int runSend(const SendOptions& options) {
     link.requestStop();  // a signal or a broken output ends the loop too
     link.waitForSender();
   }
-  if (!loopFailed) device.waitUntilDelivered(kDeliveryLimit, link.stopCheck());
+  // The link is stopped by now; only a signal cuts the wait for the last pass to be taken.
+  if (!loopFailed) device.waitUntilDelivered(kDeliveryLimit, [&] { return signals.signalled(); });
   link.disconnect();
   return signals.exitStatus(loopFailed ? 1 : 0, target);
 }
