@@ -12,9 +12,6 @@
 
 namespace {
 
-// How long a single send waits for the peer of a virtual port to read what was sent.
-constexpr auto kDeliveryLimit = std::chrono::seconds(5);
-
 struct SendOptions {
   PortOptions port;
   std::string samples = "GGA,VTG";

@@ -9,6 +9,7 @@
 
 #include "cli/impair_options.h"
 #include "cli/port_session.h"
+#include "serial/port_record.h"
 #include "simulate/scenario_file.h"
 #include "simulate/scenario_options.h"
 #include "simulate/simulation_run.h"
@@ -99,6 +100,9 @@ int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions&
   }
   target.waitForEnd();
   link.waitForSender();
+  // The last bursts are taken before the port closes; only a signal cuts that short.
+  link.portRecord()->handle->waitUntilDelivered(kDeliveryLimit,
+                                                [&] { return signals.signalled(); });
   link.disconnect();
   std::cerr << "simulate: " << target.bursts << " bursts sent\n";
   return signals.exitStatus(0, target);
