@@ -186,9 +186,7 @@ TEST(StatisticsCommands, DecodeSummaryOfACorpusCaptureMatchesItsKnownCounts) {
   const ProgramRun run = runProgram(std::string("decode --summary ") + kTeseoCapture);
   EXPECT_EQ(run.status, 0) << run.output;
   const ParsedTable table = parseTable(run.output);
-  std::vector<RowCounts> counts;
-  for (const Row& row : table.rows) counts.push_back(row.counts);
-  EXPECT_EQ(counts, teseoRows()) << run.output;
+  EXPECT_EQ(countsOnly(table.rows), teseoRows()) << run.output;
   EXPECT_TRUE(table.aligned) << run.output;
   EXPECT_EQ(table.totals, totalsLine(kTeseoLines, kTeseoBytes, kTeseoNonNmeaBytes));
 }
