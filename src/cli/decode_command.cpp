@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/latin1_text.h"
+#include "platform/latin1_text.h"
 #include "cli/statistics_output.h"
 #include "cli/stream_statistics.h"
 #include "nmea/checksum_verdict.h"

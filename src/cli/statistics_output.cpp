@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/latin1_text.h"
+#include "platform/latin1_text.h"
 
 namespace {
 

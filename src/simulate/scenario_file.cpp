@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/latin1_text.h"
 #include "simulate/route_file.h"
 #include "simulate/scenario_options.h"
 
@@ -22,7 +23,7 @@ int lineOfOffset(const std::string& text, std::size_t offset) {
 // A value as the option's text; false for kinds no option takes.
 bool valueText(const nlohmann::json& value, std::string& text) {
   if (value.is_string()) {
-    text = value.get<std::string>();
+    return utf8ToLatin1(value.get<std::string>(), text);
   } else if (value.is_number()) {
     text = value.dump();
   } else if (value.is_array()) {
@@ -55,6 +56,9 @@ bool parseScenario(const std::string& text, const std::string& name, Scenario& s
   } catch (const nlohmann::json::parse_error& failure) {
     error = name + ":" + std::to_string(lineOfOffset(text, failure.byte)) + ": not valid JSON";
     return false;
+  } catch (const nlohmann::json::exception&) {
+    error = name + ": not valid JSON (a number out of range)";
+    return false;
   }
   if (!document.is_object()) {
     error = name + ": expected a JSON object of settings";
@@ -68,7 +72,8 @@ bool parseScenario(const std::string& text, const std::string& name, Scenario& s
     }
     std::string valueString;
     if (!valueText(value, valueString)) {
-      error = name + ": \"" + key + "\" needs a number, a text or a list";
+      error =
+          name + ": \"" + key + "\" needs a number, a text or a list (of characters up to U+00FF)";
       return false;
     }
     const std::string problem = applyScenarioOption(read, key, valueString);
@@ -101,7 +106,7 @@ std::string scenarioJson(const Scenario& scenario) {
     } else if (key != "nmea" && isNumber(text)) {
       document[key] = nlohmann::ordered_json::parse(text);
     } else {
-      document[key] = text;
+      document[key] = latin1ToUtf8(text);  // bytes, as JSON's UTF-8
     }
   }
   return document.dump(2) + "\n";

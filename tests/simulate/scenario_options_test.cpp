@@ -93,6 +93,19 @@ TEST(ScenarioFile, SavedSettingsLoadBackTheSame) {
   EXPECT_EQ(loaded.latitude, -12.5);
 }
 
+// Paths are bytes: one with a byte above 0x7F is saved as its character and read back as it was.
+TEST(ScenarioFile, PathsWithBytesAboveAsciiSurviveSaveAndLoad) {
+  Scenario s;
+  s.routePath = "/home/d\xE9mo/route \xB0\xFF.gpx";
+  std::string json;
+  ASSERT_NO_THROW(json = scenarioJson(s));
+  EXPECT_NE(json.find("d\u00e9mo"), std::string::npos) << json;  // as JSON's UTF-8
+  Scenario loaded;
+  std::string error;
+  ASSERT_TRUE(parseScenario(json, "saved.json", loaded, error)) << error;
+  EXPECT_EQ(loaded.routePath, s.routePath);
+}
+
 TEST(ScenarioFile, BadFilesNameTheLineOrKey) {
   const std::pair<const char*, const char*> cases[] = {
       {"{\n  \"speed\": 3,\n  \"rate\": \n}", "s.json:4: not valid JSON"},
@@ -101,6 +114,9 @@ TEST(ScenarioFile, BadFilesNameTheLineOrKey) {
       {"{\"rate\": 20}", "--rate: \"20\" is outside 0.1 to 10"},
       {"{\"talker\": true}", "\"talker\" needs"},
       {"{\"sentences\": [\"GGA\", \"ABC\"]}", "unknown sentence \"ABC\""},
+      // Found by fuzzing: the JSON reader's number overflow ended the program.
+      {"{\"rate\": 8888888888888888888888888888888888E888888888}", "a number out of range"},
+      {"{\"route\": \"caf\u0113.gpx\"}", "\"route\" needs"},  // no byte stands for U+0113
   };
   for (const auto& [text, expected] : cases) {
     Scenario s;
