@@ -188,7 +188,9 @@ std::string applyStartTime(Scenario& s, std::string_view text) {
   }
   SimTime time;
   if (!parseIsoTime(trimmed(text), time)) {
-    return "--start-time: expected a UTC time such as 2026-06-01T12:00:00Z, not " + quoted(text);
+    return "--start-time: expected a UTC time of the years 1900 to 2200 such as "
+           "2026-06-01T12:00:00Z, not " +
+           quoted(text);
   }
   s.startTime = time;
   return "";

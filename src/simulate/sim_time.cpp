@@ -64,7 +64,8 @@ bool parseIsoTime(std::string_view text, SimTime& time) {
   if (zone != "Z" && zone != "+00:00") return false;
   const year_month_day date{year(y), month(static_cast<unsigned>(mo)),
                             std::chrono::day(static_cast<unsigned>(d))};
-  if (!date.ok() || h > 23 || mi > 59 || s > 59) return false;
+  // Times are nanoseconds in 64 bits (years 1678 to 2261); a margin keeps later sums inside.
+  if (!date.ok() || y < 1900 || y > 2200 || h > 23 || mi > 59 || s > 59) return false;
   time = sys_days(date) + hours(h) + minutes(mi) + seconds(s) + fraction;
   return true;
 }

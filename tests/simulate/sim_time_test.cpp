@@ -22,6 +22,10 @@ TEST(SimTime, ParsesUtcTimesAndRefusesTheRest) {
       {"2026-6-1T12:00:00Z", false, ""},
       {"2026-06-01T12:00:00.Z", false, ""},
       {"", false, ""},
+      // Found by fuzzing: beyond 2262 the nanoseconds overflowed.
+      {"4052-06-01T12:00:00Z", false, ""},
+      {"1899-12-31T23:59:59Z", false, ""},
+      {"2200-12-31T23:59:59Z", true, "2200-12-31T23:59:59Z"},
   };
   for (const auto& c : cases) {
     SimTime time;
