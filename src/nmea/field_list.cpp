@@ -1,5 +1,7 @@
 #include "nmea/field_list.h"
 
+#include "nmea/checksum_verdict.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -108,16 +110,11 @@ FieldReader::FieldReader(const NmeaSentence& sentence) : text_(sentence.text()) 
   zeroByte_ = zeroByte;
 }
 
-std::string_view FieldReader::field(int n) const {
+std::string_view FieldReader::scannedField(int n) const {
   if (n < 0) return {};
   std::size_t start = 0;
   if (n < indexed_) {
     start = starts_[n];
-    if (!zeroByte_) {
-      // Without zero bytes a field ends right before the next field's start, or at the end.
-      if (n + 1 < indexed_) return text_.substr(start, starts_[n + 1] - 1 - start);
-      if (indexed_ < kIndexedFields) return start < text_.size() ? text_.substr(start) : "";
-    }
   } else if (indexed_ < kIndexedFields) {
     return {};  // fewer separators than n
   } else {
@@ -139,6 +136,12 @@ std::string_view FieldReader::field(int n) const {
 NmeaFlag FieldReader::checksumStateAt(int n) const {
   std::string_view checkField = field(n);
   if (checkField.empty()) return NmeaFlag::Unset;
+  // The usual field, two hex digits and then no third ("47\r\n"), reads without hexValue.
+  const int high = hexDigitValue(checkField[0]);
+  const int low = checkField.size() > 1 ? hexDigitValue(checkField[1]) : -1;
+  if (high >= 0 && low >= 0 && (checkField.size() == 2 || hexDigitValue(checkField[2]) < 0)) {
+    return high * 16 + low == checksum_ ? NmeaFlag::No : NmeaFlag::Yes;
+  }
   return hexValue(checkField) == checksum_ ? NmeaFlag::No : NmeaFlag::Yes;
 }
 

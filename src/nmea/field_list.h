@@ -41,7 +41,20 @@ class FieldReader {
  public:
   explicit FieldReader(const NmeaSentence& sentence);
 
-  std::string_view field(int n) const;
+  std::string_view field(int n) const {
+    // The usual case, inline: an indexed field of a text without zero bytes ends right before
+    // the next field's start, or at the end of the text.
+    if (n >= 0 && n < indexed_ && !zeroByte_) {
+      const std::uint32_t start = starts_[n];
+      if (n + 1 < indexed_)
+        return std::string_view(text_.data() + start, starts_[n + 1] - 1 - start);
+      if (indexed_ < kIndexedFields) {
+        return start < text_.size() ? std::string_view(text_.data() + start, text_.size() - start)
+                                    : std::string_view();
+      }
+    }
+    return scannedField(n);
+  }
   // As NmeaSentence::checksumStateAt, from the indexed text.
   NmeaFlag checksumStateAt(int n) const;
   int dataFieldCount() const { return dataFieldCount_; }
@@ -114,6 +127,9 @@ class FieldReader {
 
  private:
   static constexpr int kIndexedFields = 48;
+
+  // Fields the index cannot cut out alone: beyond it, or in a text with zero bytes.
+  std::string_view scannedField(int n) const;
 
   std::string_view text_;
   // Index of the first character of each field; fields beyond the index are scanned for.

@@ -158,7 +158,7 @@ double realOf(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::int32_t integerOf(std::string_view text) {
+std::int32_t integerOfText(std::string_view text) {
   std::size_t i = skipBlanks(text);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
