@@ -105,6 +105,10 @@ FieldReader::FieldReader(const NmeaSentence& sentence) : text_(sentence.text()) 
   }
   std::copy(starts, starts + indexed, starts_);
   indexed_ = indexed;
+  // Every field of the index ends before the next start; the last one at the end of the text
+  // when no separator was left out of the index.
+  starts_[indexed] = static_cast<std::uint32_t>(length + 1);
+  cutFields_ = zeroByte || length == 0 ? 0 : indexed < kIndexedFields ? indexed : indexed - 1;
   dataFieldCount_ = dataFields;
   checksum_ = static_cast<std::uint8_t>(checksum);
   zeroByte_ = zeroByte;
@@ -115,6 +119,11 @@ std::string_view FieldReader::scannedField(int n) const {
   std::size_t start = 0;
   if (n < indexed_) {
     start = starts_[n];
+    if (!zeroByte_) {
+      // Without zero bytes a field ends right before the next field's start, or at the end.
+      if (n + 1 < indexed_) return text_.substr(start, starts_[n + 1] - 1 - start);
+      if (indexed_ < kIndexedFields) return start < text_.size() ? text_.substr(start) : "";
+    }
   } else if (indexed_ < kIndexedFields) {
     return {};  // fewer separators than n
   } else {

@@ -42,16 +42,9 @@ class FieldReader {
   explicit FieldReader(const NmeaSentence& sentence);
 
   std::string_view field(int n) const {
-    // The usual case, inline: an indexed field of a text without zero bytes ends right before
-    // the next field's start, or at the end of the text.
-    if (n >= 0 && n < indexed_ && !zeroByte_) {
-      const std::uint32_t start = starts_[n];
-      if (n + 1 < indexed_)
-        return std::string_view(text_.data() + start, starts_[n + 1] - 1 - start);
-      if (indexed_ < kIndexedFields) {
-        return start < text_.size() ? std::string_view(text_.data() + start, text_.size() - start)
-                                    : std::string_view();
-      }
+    // The usual case, inline: a field of the index ends right before the next one's start.
+    if (static_cast<unsigned>(n) < static_cast<unsigned>(cutFields_)) {
+      return std::string_view(text_.data() + starts_[n], starts_[n + 1] - 1 - starts_[n]);
     }
     return scannedField(n);
   }
@@ -133,8 +126,11 @@ class FieldReader {
 
   std::string_view text_;
   // Index of the first character of each field; fields beyond the index are scanned for.
-  std::uint32_t starts_[kIndexedFields];
+  // After the last indexed field, the end of the text plus one when the index holds them all.
+  std::uint32_t starts_[kIndexedFields + 1];
   int indexed_ = 0;
+  // The fields that field() cuts from the index alone: 0 when zero bytes may end fields early.
+  int cutFields_ = 0;
   int dataFieldCount_ = 0;
   std::uint8_t checksum_ = 0;
   bool zeroByte_ = false;  // a zero byte ends its field early: fields must then be scanned

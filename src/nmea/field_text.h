@@ -54,6 +54,12 @@ std::string_view letterOf(RadioMode value);
 // width pads on the left with blanks, or with zeros after the sign when zeroPad is set.
 void appendFixed(std::string& out, double value, int precision, int width = 0,
                  bool zeroPad = false);
+// The same text written to buffer, which holds kFixedTextMax bytes; returns its length. width
+// counts up to kFixedWidthMax.
+constexpr int kFixedWidthMax = 24;
+constexpr std::size_t kFixedTextMax = 400;
+std::size_t writeFixed(char* buffer, double value, int precision, int width = 0,
+                       bool zeroPad = false);
 // "%d" with an optional blank-padded width.
 void appendDecimal(std::string& out, std::int64_t value, int width = 0);
 // Upper-case hexadecimal with at least minDigits digits, zero-padded ("%04lX").

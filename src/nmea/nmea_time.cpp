@@ -236,12 +236,19 @@ NmeaTime clockTimeFrom(std::string_view text) {
 void formatTimeOfDayTo(std::string& out, NmeaTime time) {
   LocalClock clock = localClockOf(time);
   int twelveHour = clock.hours % 12 == 0 ? 12 : clock.hours % 12;
-  appendTwoDigits(out, twelveHour);
-  out.push_back(':');
-  appendTwoDigits(out, clock.minutes);
-  out.push_back('.');
-  appendTwoDigits(out, clock.seconds);
-  out += clock.hours < 12 ? " AM" : " PM";
+  auto digit = [](int value) { return static_cast<char>('0' + value); };
+  const char text[] = {digit(twelveHour / 10 % 10),
+                       digit(twelveHour % 10),
+                       ':',
+                       digit(clock.minutes / 10 % 10),
+                       digit(clock.minutes % 10),
+                       '.',
+                       digit(clock.seconds / 10 % 10),
+                       digit(clock.seconds % 10),
+                       ' ',
+                       clock.hours < 12 ? 'A' : 'P',
+                       'M'};
+  out.append(text, sizeof text);
 }
 
 std::string formatTimeOfDay(NmeaTime time) {
