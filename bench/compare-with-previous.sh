@@ -11,7 +11,8 @@
 # public interface: both binaries then run the same benchmark code (GGA-only benchmark and
 # allocation counters included), and only the library differs. Each round runs both binaries,
 # in alternating order, on DecodeReused, DecodeGgaLines and DecodeFresh; the script prints the
-# median CPU time per sentence of each side (CPU time, as the machine is shared), the ratio current/previous and the load average.
+# median CPU time per sentence of each side (CPU time: the machine is shared), the ratio
+# current/previous, the allocations per sentence and the load average.
 set -euo pipefail
 
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
