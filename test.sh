@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-#   1. the libFuzzer target for 60 seconds, seeded from the real captures (ASan + UBSan);
+#   1. the libFuzzer targets for 60 seconds together, seeded from the real captures (ASan + UBSan);
 #   2. the wx-free tests under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. the threaded core tests under ThreadSanitizer;
 #   4. the Debian package made from the normal build, checked (lintian, validators, its programs);
@@ -19,8 +19,8 @@ step "fuzz build (clang, ASan + UBSan)"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DEZZ_FUZZ=ON -DEZZ_GUI=OFF -DEZZ_TESTS=OFF -DEZZ_BENCH=OFF \
   -DEZZ_SANITIZE=address,undefined >/dev/null
-cmake --build build-fuzz -j"$jobs"
-step "fuzz run, 60 s"
+cmake --build build-fuzz -j"$jobs" --target ezz_fuzz_targets
+step "fuzz runs, 60 s"
 fuzz/run-fuzz.sh build-fuzz/fuzz "$corpus" 60
 
 step "sanitizer build (ASan + UBSan, no GUI)"
@@ -30,7 +30,7 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$
 
 step "thread sanitizer build (core)"
 cmake -S . -B build-tsan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_SANITIZE=thread >/dev/null
-cmake --build build-tsan -j"$jobs"
+cmake --build build-tsan -j"$jobs" --target ezz_core_tests
 ctest --test-dir build-tsan --output-on-failure -L core -j"$jobs"
 
 step "normal build"
@@ -39,4 +39,4 @@ cmake --build build -j"$jobs"
 step "Debian package of the normal build"
 scripts/check-package.sh build "$corpus"
 step "all tests of the normal build (GUI tests under Xvfb)"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs"

@@ -17,5 +17,21 @@ function(ezz_test name dir label)
     EZZ_CORPUS_DIR="${EZZ_CORPUS_DIR}"
     EZZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     EZZ_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  set(properties LABELS ${label})
+  if(label STREQUAL "gui")
+    # One display and one keyboard focus: window tests run one at a time, even under ctest -j.
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  # A folder may bound each of its tests in time (EZZ_TEST_TIMEOUT, seconds).
+  if(DEFINED EZZ_TEST_TIMEOUT)
+    list(APPEND properties TIMEOUT ${EZZ_TEST_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  # The thread sanitizer build runs only these, so it builds only these.
+  if(label STREQUAL "core")
+    if(NOT TARGET ezz_core_tests)
+      add_custom_target(ezz_core_tests)
+    endif()
+    add_dependencies(ezz_core_tests ${name})
+  endif()
 endfunction()

@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
-# Runs the decoder's fuzz target for a while, seeded from the real captures.
-# Usage: fuzz/run-fuzz.sh <folder with decode_fuzz> <corpus folder> <seconds>
-# Exits non-zero when the fuzzer finds a crash; the input that caused it is left in the folder
+# Runs each fuzz target for a share of the time, seeded from the real captures: decode_fuzz
+# (one sentence) half of it, receive_fuzz (a device's stream) and files_fuzz (routes, scenarios,
+# almanacs, playback logs) a quarter each.
+# Usage: fuzz/run-fuzz.sh <folder with the targets> <corpus folder> <seconds>
+# Exits non-zero when a fuzzer finds a crash; the input that caused it is left in the folder
 # as crash-*, to be added to the tests as a regression case.
 set -euo pipefail
 fuzz_dir=$(cd "$1" && pwd)
 corpus_dir=$2
 seconds=$3
-target="$fuzz_dir/decode_fuzz"
-[[ -x "$target" ]] || { echo "run-fuzz.sh: no fuzz target at $target" >&2; exit 2; }
+for target in decode_fuzz receive_fuzz files_fuzz; do
+  [[ -x "$fuzz_dir/$target" ]] || { echo "run-fuzz.sh: no fuzz target at $fuzz_dir/$target" >&2; exit 2; }
+done
 
-# One seed file per distinct sentence, with the line end the decoder expects.
+# decode_fuzz: one seed file per distinct sentence, with the line end the decoder expects.
 seeds="$fuzz_dir/decode_seeds"
-work="$fuzz_dir/decode_work"
 if [[ ! -d "$seeds" ]]; then
   mkdir -p "$seeds.tmp"
   awk -v dir="$seeds.tmp" '{ file = sprintf("%s/%05d", dir, NR); printf "%s\r\n", $0 > file; close(file) }' \
     "$corpus_dir/sentences.txt"
   mv "$seeds.tmp" "$seeds"
 fi
-mkdir -p "$work"
 
 # The mnemonics and the pieces of the framing, so mutations reach every type.
 dict="$fuzz_dir/decode.dict"
@@ -34,16 +35,53 @@ dict="$fuzz_dir/decode.dict"
   printf '"%s"\n' '$PGRM' '!AIVDM,' '$GN' '*' ',' '\x0D\x0A' ',,,,' '-' '.' 'e9' '0x' 'A' 'V' 'N' 'S' 'E' 'W'
 } >"$dict"
 
-# The fuzzer's progress lines go to a log; its end (the stats, or the crash) is shown.
-log="$fuzz_dir/decode_fuzz.log"
-status=0
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} "$target" -max_total_time="$seconds" -timeout=10 \
-  -rss_limit_mb=2048 -dict="$dict" -artifact_prefix="$fuzz_dir/" -print_final_stats=1 \
-  "$work" "$seeds" >"$log" 2>&1 || status=$?
-if [[ $status -eq 0 ]]; then
-  tail -n 12 "$log"
-else
-  tail -n 80 "$log"
-  echo "run-fuzz.sh: the fuzzer failed (exit $status); full output in $log" >&2
+# receive_fuzz: the start of each capture as one stream; the first byte picks the chunk size
+# (here 17 bytes) and the decoder (here the catalogue's).
+stream_seeds="$fuzz_dir/receive_seeds"
+if [[ ! -d "$stream_seeds" ]]; then
+  mkdir -p "$stream_seeds.tmp"
+  for capture in "$corpus_dir"/*/*; do
+    { printf '\x10'; head -c 2048 "$capture"; } >"$stream_seeds.tmp/$(basename "$capture")"
+  done
+  mv "$stream_seeds.tmp" "$stream_seeds"
 fi
+
+# files_fuzz: one small file of each kind; the first byte picks the reader.
+file_seeds="$fuzz_dir/files_seeds"
+if [[ ! -d "$file_seeds" ]]; then
+  mkdir -p "$file_seeds.tmp"
+  printf '\x00<?xml version="1.0"?><gpx version="1.1"><rte><rtept lat="48.1" lon="11.5"/><rtept lat="48.2" lon="11.6"><time>2026-06-01T12:00:00Z</time></rtept></rte><trk><trkseg><trkpt lat="1" lon="2"/></trkseg></trk></gpx>' \
+    >"$file_seeds.tmp/route.gpx"
+  printf '\x01lat,lon,speed\n48.1,11.5,10\n48.2,11.6\n' >"$file_seeds.tmp/route.csv"
+  printf '\x02{"sentences": ["GGA", "RMC"], "talker": "GN", "speed": "10kn", "nmea": "4.11", "rate": 5, "seed": 7}' \
+    >"$file_seeds.tmp/scenario.json"
+  printf '\x03******** Week 356 almanac for PRN-01 ********\nID: 01\nHealth: 000\nEccentricity: 0.1138687134E-001\nTime of Applicability(s): 405504.0000\nOrbital Inclination(rad): 0.9878943779\nRate of Right Ascen(r/s): -0.7703178011E-008\nSQRT(A)  (m 1/2): 5153.622070\nRight Ascen at Week(rad): 0.1768097021E+001\nArgument of Perigee(rad): 0.938017297\nMean Anom(rad): -0.2106066713E+001\nAf0(s): 0.4692077637E-003\nAf1(s/s): 0.0000000000E+000\nweek: 356\n\n' \
+    >"$file_seeds.tmp/week.alm"
+  { printf '\x04'; head -c 2048 "$corpus_dir/gpsd/GPSmap-76S.log"; } >"$file_seeds.tmp/playback.log"
+  { printf '\x04'; head -c 2048 "$corpus_dir/OpenCPN/stupan.se-10112-tcp.log"; } >"$file_seeds.tmp/stamped.log"
+  mv "$file_seeds.tmp" "$file_seeds"
+fi
+
+# Runs one target; its progress lines go to a log, its end (the stats, or the crash) is shown.
+status=0
+run_target() {
+  local target=$1 seeds=$2 time=$3
+  local work="$fuzz_dir/${target%_fuzz}_work" log="$fuzz_dir/$target.log" result=0
+  mkdir -p "$work"
+  echo "--- $target, $time s"
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} "$fuzz_dir/$target" -max_total_time="$time" \
+    -timeout=10 -rss_limit_mb=2048 -dict="$dict" -artifact_prefix="$fuzz_dir/" \
+    -print_final_stats=1 "$work" "$seeds" >"$log" 2>&1 || result=$?
+  if [[ $result -eq 0 ]]; then
+    tail -n 12 "$log"
+  else
+    tail -n 80 "$log"
+    echo "run-fuzz.sh: $target failed (exit $result); full output in $log" >&2
+    status=$result
+  fi
+}
+quarter=$(( (seconds + 3) / 4 ))
+run_target decode_fuzz "$seeds" $(( seconds - 2 * quarter > 1 ? seconds - 2 * quarter : 1 ))
+run_target receive_fuzz "$stream_seeds" "$quarter"
+run_target files_fuzz "$file_seeds" "$quarter"
 exit "$status"

@@ -3,10 +3,10 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/msgdlg.h>
 
 #include "app/app_state.h"
 #include "app/czerivo_view.h"
+#include "app/message_box.h"
 #include "app/receive_panel_ui.h"
 #include "app/receive_text_ctrl_ui.h"
 #include "receive/port_reader.h"
@@ -21,7 +21,7 @@ int CZERIvoView::openPort(PortRecord** record) {
 
 SerialSettings* CZERIvoView::getPortSettings(int index) {
   if (index < 0 || index > 3) {
-    wxMessageBox(_("Invalid COM Port No."), _("Message"), wxOK | wxCENTRE);
+    showMessageBox(_("Invalid COM Port No."), _("Message"), wxOK | wxCENTRE);
     return nullptr;
   }
   SerialSettings& settings = portSettings[index];

@@ -70,7 +70,7 @@ void CZERIvoView::createControls(wxWindow* parent) {
 
   auto* separator =
       new wxStaticLine(parent, separatorId, wxDefaultPosition, wxSize(862, -1), wxLI_HORIZONTAL);
-  top->Add(boxOf(separator, wxALIGN_CENTER, 0), 0, wxALIGN_CENTER, 10);
+  top->Add(separator, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
   auto* portGroup = makeGroup(parent, _("COM port"), wxVERTICAL);
   comOption1 =
@@ -101,20 +101,20 @@ void CZERIvoView::createControls(wxWindow* parent) {
 
   auto* middleRow = new wxBoxSizer(wxHORIZONTAL);
   middleRow->Add(optionColumn, 0, wxALIGN_CENTER, 10);
-  middleRow->Add(settingsGroup, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-  top->Add(middleRow, 0, wxALIGN_CENTER_VERTICAL, 0);
+  middleRow->Add(settingsGroup, 1, wxALL, 5);
+  top->Add(middleRow, 0, wxEXPAND, 0);
 
   auto* firstContainer = new wxPanel(parent, plainPanelId);
   receivePanel = new ReceivePanel(firstContainer, 5014, wxDefaultPosition, wxDefaultSize);
-  top->Add(boxOf(firstContainer, wxALIGN_CENTER | wxLEFT, 5), 0,
-           wxALIGN_CENTER_VERTICAL | wxALIGN_LEFT, 0);
+  // The receive groups span the settings group's columns and take the room a larger window
+  // gives.
+  top->Add(firstContainer, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
   auto* secondContainer = new wxPanel(parent, plainPanelId);
   receivePanel2 = new ReceivePanel(secondContainer, 5014, wxDefaultPosition, wxDefaultSize);
   secondContainer->Disable();
   receivePanel2->matchOptionColours();
-  top->Add(boxOf(secondContainer, wxALIGN_CENTER_HORIZONTAL | wxLEFT, 5), 0,
-           wxALIGN_CENTER_VERTICAL | wxALIGN_LEFT, 0);
+  top->Add(secondContainer, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
   logCom1Box = new wxCheckBox(parent, 5035, _("Log COM 1"));
   logCom2Box = new wxCheckBox(parent, sharedBoxId, _("Log COM 2"));
@@ -134,12 +134,15 @@ void CZERIvoView::createControls(wxWindow* parent) {
                  wxALIGN_CENTER_HORIZONTAL, 0);
   bottomRow->Add(boxOf(timestampsBox, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, 5), 0,
                  wxALIGN_CENTER_HORIZONTAL, 0);
-  bottomRow->Add(spacer, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+  // The buttons keep to the right edge of the groups above.
+  bottomRow->Add(spacer, 1, wxALIGN_CENTER_HORIZONTAL, 0);
   bottomRow->Add(boxOf(clearReceiveButton, wxALIGN_CENTER | wxTOP, 5), 0, wxALIGN_CENTER_HORIZONTAL,
                  0);
   bottomRow->Add(boxOf(closeButton, wxALIGN_CENTER | wxTOP, 5), 0, wxALIGN_CENTER_HORIZONTAL, 0);
-  top->Add(bottomRow, 0, wxALIGN_CENTER_VERTICAL | wxBOTTOM, 10);
-  top->Add(createDecodingOptions(parent), 0, wxLEFT | wxBOTTOM, 5);
+  top->Add(bottomRow, 0, wxEXPAND | wxRIGHT | wxBOTTOM, 5);
+  auto* decodingRow = new wxBoxSizer(wxVERTICAL);
+  decodingRow->Add(createDecodingOptions(parent), 0, wxLEFT, 5);
+  top->Add(decodingRow, 0, wxBOTTOM, 10);
 
   parent->SetSizer(top);
   top->SetSizeHints(parent);

@@ -53,6 +53,7 @@ bool CZERIvoView::startSimulatedReceiver() {
   params.start = start;
   params.echo = this;  // shown only while Echo is ticked
   params.owner = this;
+  if (impairSettings.active()) params.impair = std::make_shared<ImpairStage>(impairSettings);
   if (!startSimulation(link, std::move(params))) {
     appState.showError(kThreadFailedMessage, this);
     return false;

@@ -1,7 +1,9 @@
 #include "app/live_view_panels.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 #include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@ namespace {
 
 constexpr double kTitleHeight = 22.0;
 constexpr double kMargin = 8.0;
+// More stamps than a sky holds satellites of every system: the rest are stale, drop them all.
+constexpr std::size_t kMaxStamps = 1000;
 
 wxFont panelFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL) {
   return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
@@ -80,8 +84,17 @@ wxColour LiveViewPanel::faintColour() const {
 }
 
 void LiveViewPanel::onPaint(wxPaintEvent&) {
-  wxAutoBufferedPaintDC dc(this);
-  render(dc);
+  wxPaintDC dc(this);
+  const wxSize size = GetClientSize();
+  const double scale = GetContentScaleFactor();
+  if (!frame_.IsOk() || frame_.GetDIPSize() != size || frame_.GetScaleFactor() != scale) {
+    frame_.CreateWithDIPSize(size, scale);
+  }
+  {
+    wxMemoryDC frameDc(frame_);
+    render(frameDc);
+  }
+  dc.DrawBitmap(frame_, 0, 0);
 }
 
 void LiveViewPanel::render(wxDC& dc) {
@@ -128,6 +141,14 @@ void SkyPlotPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) 
   drawCentredText(context, "E", centreX + radius + labelRoom / 2 + 1, centreY);
   drawCentredText(context, "W", centreX - radius - labelRoom / 2 - 1, centreY);
   const double dot = std::clamp(radius / 10, 6.0, 11.0);
+  const wxString style =
+      wxString::Format("%g %g ", dot, GetContentScaleFactor()) + textColour().GetAsString();
+  if (style != stampStyle_ || stamps_.size() > kMaxStamps) {
+    stamps_.clear();
+    stampStyle_ = style;
+  }
+  // The dot's pen reaches one pixel beyond its circle; stamps sit on whole pixels.
+  const double dotRoom = 2 * dot + 4;
   for (const SatelliteView& satellite : data.receiver.satellites) {
     const double elevation = std::clamp(satellite.elevation, 0, 90);
     const double azimuth = satellite.azimuth * std::numbers::pi / 180;
@@ -135,11 +156,53 @@ void SkyPlotPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) 
     const double x = centreX + distance * std::sin(azimuth);
     const double y = centreY - distance * std::cos(azimuth);
     const wxColour colour = signalColour(satellite.signalToNoise);
-    context.SetPen(wxPen(colour, 2));
-    context.SetBrush(satellite.used ? wxBrush(colour) : *wxTRANSPARENT_BRUSH);
-    context.DrawEllipse(x - dot, y - dot, 2 * dot, 2 * dot);
-    drawCentredText(context, satelliteLabel(satellite), x, y + dot + 6);
+    const Stamp& dotStamp =
+        stamp(context, colour.GetAsString() + (satellite.used ? " used" : ""), dotRoom, dotRoom,
+              [&](wxGraphicsContext& dotContext) {
+                dotContext.SetPen(wxPen(colour, 2));
+                dotContext.SetBrush(satellite.used ? wxBrush(colour) : *wxTRANSPARENT_BRUSH);
+                dotContext.DrawEllipse(2, 2, 2 * dot, 2 * dot);
+              });
+    context.DrawBitmap(dotStamp.picture, std::round(x - dotRoom / 2), std::round(y - dotRoom / 2),
+                       dotRoom, dotRoom);
+    const Stamp& label = labelStamp(context, satelliteLabel(satellite));
+    context.DrawBitmap(label.picture, std::round(x - label.width / 2),
+                       std::round(y + dot + 6 - label.height / 2), label.width, label.height);
   }
+}
+
+const SkyPlotPanel::Stamp& SkyPlotPanel::stamp(
+    wxGraphicsContext& context, const wxString& key, double width, double height,
+    const std::function<void(wxGraphicsContext&)>& paint) {
+  const auto found = stamps_.find(key);
+  if (found != stamps_.end()) return found->second;
+  const double scale = GetContentScaleFactor();
+  wxImage image(static_cast<int>(std::ceil(width * scale)),
+                static_cast<int>(std::ceil(height * scale)));
+  image.InitAlpha();
+  std::fill_n(image.GetAlpha(), image.GetWidth() * image.GetHeight(), 0);
+  {
+    const std::unique_ptr<wxGraphicsContext> stampContext(wxGraphicsContext::Create(image));
+    stampContext->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+    stampContext->Scale(scale, scale);
+    paint(*stampContext);
+  }
+  return stamps_[key] = {context.CreateBitmapFromImage(image), width, height};
+}
+
+const SkyPlotPanel::Stamp& SkyPlotPanel::labelStamp(wxGraphicsContext& context,
+                                                    const wxString& label) {
+  const wxString key = "label " + label;
+  const auto found = stamps_.find(key);
+  if (found != stamps_.end()) return found->second;
+  double width = 0;
+  double height = 0;
+  context.GetTextExtent(label, &width, &height);
+  return stamp(context, key, std::ceil(width), std::ceil(height),
+               [&](wxGraphicsContext& labelContext) {
+                 labelContext.SetFont(panelFont(8), textColour());
+                 labelContext.DrawText(label, 0, 0);
+               });
 }
 
 SignalBarsPanel::SignalBarsPanel(wxWindow* parent, const LiveViewData& data)

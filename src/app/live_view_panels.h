@@ -3,14 +3,18 @@
 // wxGraphicsContext, anti-aliased, in the system's colours so that a dark theme stays readable,
 // and says "No data yet" while its model is empty.
 
+#include <wx/bitmap.h>
 #include <wx/geometry.h>
+#include <wx/graphics.h>
 #include <wx/window.h>
+
+#include <functional>
+#include <map>
 
 #include "receive/receiver_view_model.h"
 #include "receive/sentence_statistics.h"
 
 class wxDC;
-class wxGraphicsContext;
 
 // What the panels show, copied from the models at each refresh.
 struct LiveViewData {
@@ -38,6 +42,9 @@ class LiveViewPanel : public wxWindow {
   void onPaint(wxPaintEvent& event);
 
   wxString title_;
+  // The panel is drawn here and shown with one copy: on X, drawing hundreds of anti-aliased
+  // shapes straight to the window is many times slower.
+  wxBitmap frame_;
 };
 
 // Satellites on a polar chart of azimuth and elevation, north up.
@@ -48,6 +55,22 @@ class SkyPlotPanel : public LiveViewPanel {
 
  protected:
   void draw(wxGraphicsContext& context, const wxRect2DDouble& area) override;
+
+ private:
+  struct Stamp {
+    wxGraphicsBitmap picture;
+    double width = 0;
+    double height = 0;
+  };
+  // A satellite's dot (by colour and fill) or label, drawn once and then stamped: a sky of two
+  // hundred satellites would otherwise lay out as many texts and stroke as many circles on every
+  // redraw. The stamps are drawn again when the dot size, the scale or the text colour changes.
+  const Stamp& stamp(wxGraphicsContext& context, const wxString& key, double width, double height,
+                     const std::function<void(wxGraphicsContext&)>& paint);
+  const Stamp& labelStamp(wxGraphicsContext& context, const wxString& label);
+
+  std::map<wxString, Stamp> stamps_;
+  wxString stampStyle_;
 };
 
 // One bar of signal-to-noise ratio per satellite.

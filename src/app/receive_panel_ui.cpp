@@ -19,6 +19,27 @@ wxRadioButton* makeViewOption(wxWindow* parent, int id, const wxString& label, b
   return option;
 }
 
+// A view never becomes smaller than the size it was made with.
+ReceiveTextCtrl* makeView(wxPanel* page, const wxSize& least) {
+  auto* view = new ReceiveTextCtrl(page, least);
+  view->SetMinSize(least);
+  return view;
+}
+
+// The page's views fill it.
+void fillWith(wxPanel* page, wxSizer* views) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(views, 1, wxEXPAND, 0);
+  page->SetSizer(sizer);
+  page->SetMinSize(page->GetSize());
+}
+
+void fillWith(wxPanel* page, wxWindow* view) {
+  auto* views = new wxBoxSizer(wxHORIZONTAL);
+  views->Add(view, 1, wxEXPAND, 0);
+  fillWith(page, views);
+}
+
 void setColour(ReceiveTextCtrl* view, const wxColour& colour) {
   if (view->GetForegroundColour() != colour) view->SetForegroundColour(colour);
 }
@@ -31,7 +52,7 @@ ReceivePanel::ReceivePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   auto* group = new wxStaticBox(parent, wxID_ANY, _("Recieved COM 1 Data"));
   group->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
   auto* groupSizer = new wxStaticBoxSizer(group, wxVERTICAL);
-  top->Add(groupSizer, 0, wxALIGN_CENTER_VERTICAL, 0);
+  top->Add(groupSizer, 1, wxEXPAND, 0);
 
   rawViewOption = makeViewOption(parent, 5036, _("Raw Data View"), true);
   valuesViewOption = makeViewOption(parent, 5037, _("NMEA Values View"), true);
@@ -44,30 +65,34 @@ ReceivePanel::ReceivePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   }
   groupSizer->Add(optionRow, 0, wxALIGN_CENTER, 0);
 
+  // The views take whatever room the window gives the panel; the sizes below are their least.
   viewArea = new wxPanel(parent, plainPanelId, wxDefaultPosition, wxSize(854, 100));
-  groupSizer->Add(viewArea, 0, wxALIGN_CENTER, 0);
+  groupSizer->Add(viewArea, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
   rawPage = new wxPanel(viewArea, plainPanelId, wxPoint(0, 0), wxSize(850, 100));
   valuesPage = new wxPanel(viewArea, plainPanelId, wxPoint(0, 0), wxSize(850, 100));
   bothPage = new wxPanel(viewArea, plainPanelId, wxPoint(0, 0), wxSize(850, 100));
-  rawText = new ReceiveTextCtrl(rawPage, wxSize(840, 100));
-  valuesText = new ReceiveTextCtrl(valuesPage, wxSize(840, 100));
-  bothRawText = new ReceiveTextCtrl(bothPage, wxSize(415, 100));
-  bothValuesText = new ReceiveTextCtrl(bothPage, wxSize(415, 100));
-  // The halves sit side by side in a sizer of their page (the toolkit wants a sizer's windows
-  // to be children of the window that holds it); the pages stack at the area's top-left corner.
-  auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+  rawText = makeView(rawPage, wxSize(840, 100));
+  valuesText = makeView(valuesPage, wxSize(840, 100));
+  bothRawText = makeView(bothPage, wxSize(415, 100));
+  bothValuesText = makeView(bothPage, wxSize(415, 100));
+  // The toolkit wants a sizer's windows to be children of the window that holds it: each page
+  // sizes its views, and the area shows the one page that is not hidden.
   auto* halves = new wxBoxSizer(wxHORIZONTAL);
-  halves->Add(bothRawText, 0, wxRIGHT, 5);
-  halves->Add(bothValuesText, 0, wxLEFT, 5);
-  pageSizer->Add(halves, 0, wxALIGN_CENTER, 0);
-  bothPage->SetSizer(pageSizer);
-
-  parent->SetSizer(top);
-  top->SetSizeHints(parent);
-
+  halves->Add(bothRawText, 1, wxEXPAND | wxRIGHT, 5);
+  halves->Add(bothValuesText, 1, wxEXPAND | wxLEFT, 5);
+  fillWith(bothPage, halves);
+  fillWith(rawPage, rawText);
+  fillWith(valuesPage, valuesText);
+  auto* pages = new wxBoxSizer(wxVERTICAL);
+  for (wxPanel* page : {rawPage, valuesPage, bothPage}) pages->Add(page, 1, wxEXPAND, 0);
+  viewArea->SetSizer(pages);
+  viewArea->SetMinSize(viewArea->GetSize());
   rawViewOption->SetValue(true);
   valuesPage->Hide();
   bothPage->Hide();
+
+  parent->SetSizer(top);
+  top->SetSizeHints(parent);
 }
 
 void ReceivePanel::appendText(std::string_view text, ReceiveTextKind kind, bool highlight) {
@@ -132,6 +157,7 @@ void ReceivePanel::showView(int mode) {
   rawPage->Show(mode == RawView);
   valuesPage->Show(mode == ValuesView);
   bothPage->Show(mode == BothViews);
+  viewArea->Layout();
   option->SetValue(true);
 }
 

@@ -68,6 +68,12 @@ bool ReceiveTextCtrl::SetForegroundColour(const wxColour& colour) {
   return wxWindowBase::SetForegroundColour(colour);
 }
 
+bool ReceiveTextCtrl::SetFont(const wxFont& font) {
+  const bool changed = wxWindow::SetFont(font);
+  charHeight = std::max(1, GetCharHeight());
+  return changed;
+}
+
 void ReceiveTextCtrl::appendBytes(std::string_view bytes) {
   if (bytes.empty()) return;
   const wxColour colour = GetForegroundColour();
@@ -127,7 +133,7 @@ ReceiveTextCtrl::Offset ReceiveTextCtrl::lineEnd(std::size_t line) const {
 }
 
 int ReceiveTextCtrl::visibleRows() const {
-  return std::max(1, GetClientSize().y / std::max(1, GetCharHeight()));
+  return std::max(1, GetClientSize().y / charHeight);
 }
 
 void ReceiveTextCtrl::updateScrollbar() {

@@ -34,6 +34,8 @@ class ReceiveTextCtrl : public wxWindow {
 
   // The colour of the text appended from now on; what is shown keeps its colours.
   bool SetForegroundColour(const wxColour& colour) override;
+  // Also measures the font's line height once: every append asks for it.
+  bool SetFont(const wxFont& font) override;
 
  private:
   struct ColourRun {
@@ -63,6 +65,7 @@ class ReceiveTextCtrl : public wxWindow {
   std::uint64_t droppedLines = 0;
   std::uint64_t topLine = 0;
   bool followEnd = true;
+  int charHeight = 1;
 
   wxDECLARE_EVENT_TABLE();
 };

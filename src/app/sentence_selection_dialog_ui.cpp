@@ -2,12 +2,12 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include "app/czerivo_view.h"
+#include "app/message_box.h"
 #include "app/wx_bytes.h"
 #include "transmit/sample_sentences.h"
 
@@ -52,7 +52,7 @@ void SentenceSelectionDialog::onOk(wxCommandEvent&) {
   for (std::size_t i = 0; i < checked.size(); ++i) checked[i] = sentenceBoxes[i]->GetValue();
   const std::string text = buildSampleText(checked);
   if (text.empty()) {
-    wxMessageBox(_("Please select any NMEA Sentence."), _("Message"), wxOK, this);
+    showMessageBox(_("Please select any NMEA Sentence."), _("Message"), wxOK, this);
     return;
   }
   mainWindow->sendTextBox->SetForegroundColour(*wxBLUE);

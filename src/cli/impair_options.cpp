@@ -16,7 +16,7 @@ void addShare(CLI::App& command, const std::string& name, double& value, const s
 
 }  // namespace
 
-void ImpairOptions::addTo(CLI::App& command) {
+void ImpairOptions::addTo(CLI::App& command, bool withSeed) {
   addShare(command, "--impair-checksum", values.checksumPercent, "sent with a wrong checksum");
   addShare(command, "--impair-drop", values.dropPercent, "left out");
   addShare(command, "--impair-truncate", values.truncatePercent,
@@ -42,6 +42,7 @@ void ImpairOptions::addTo(CLI::App& command) {
       ->check(CLI::Range(1, 1000))
       ->capture_default_str()
       ->group("Impairments");
+  if (!withSeed) return;
   command
       .add_option("--seed", values.seed, "Seed of the impairments: the same seed, the same bytes")
       ->capture_default_str()

@@ -12,7 +12,8 @@ struct ImpairOptions {
   ImpairSettings values;  // the options write into it; lineEnd by name
   std::string lineEnd = "asis";
 
-  void addTo(CLI::App& command);
+  // withSeed false: the command has a --seed of its own, which the caller puts in values.seed.
+  void addTo(CLI::App& command, bool withSeed = true);
   ImpairSettings settings() const;
   // A stage when any impairment is asked for, else null.
   std::unique_ptr<ImpairStage> makeStage() const;

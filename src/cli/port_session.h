@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -16,6 +17,10 @@
 #include "serial/post_target.h"
 #include "serial/serial_link.h"
 #include "serial/serial_settings.h"
+
+// How long a command waits for the peer of its port to take what was sent (and, before a single
+// send, for a peer to be there) and lets one write stall before it fails.
+inline constexpr auto kDeliveryLimit = std::chrono::seconds(5);
 
 // --port, --baud, --data-bits, --parity, --stop-bits: the window's choices, and beyond its
 // rates any rate the device keeps within 2 %; and --max-clients for a tcp-server port. Line

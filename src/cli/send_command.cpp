@@ -12,9 +12,6 @@
 
 namespace {
 
-// How long a single send waits for the peer of a virtual port to read what was sent.
-constexpr auto kDeliveryLimit = std::chrono::seconds(5);
-
 struct SendOptions {
   PortOptions port;
   std::string samples = "GGA,VTG";
@@ -134,7 +131,8 @@ int runSend(const SendOptions& options) {
     link.requestStop();  // a signal or a broken output ends the loop too
     link.waitForSender();
   }
-  if (!loopFailed) device.waitUntilDelivered(kDeliveryLimit, link.stopCheck());
+  // The link is stopped by now; only a signal cuts the wait for the last pass to be taken.
+  if (!loopFailed) device.waitUntilDelivered(kDeliveryLimit, [&] { return signals.signalled(); });
   link.disconnect();
   return signals.exitStatus(loopFailed ? 1 : 0, target);
 }

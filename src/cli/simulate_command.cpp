@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "cli/impair_options.h"
 #include "cli/port_session.h"
+#include "serial/port_record.h"
 #include "simulate/scenario_file.h"
 #include "simulate/scenario_options.h"
 #include "simulate/simulation_run.h"
@@ -23,12 +25,14 @@ struct SimulateOptions {
   double duration = 0;
   std::int64_t count = 0;
   bool echo = false;
+  ImpairOptions impair;
 };
 
 constexpr int kOptionError = 2;
 constexpr int kFileError = 1;
 
-int runToOutput(const ReceiverModel& model, const RunStart& start, const SimulateOptions& options) {
+int runToOutput(const ReceiverModel& model, const RunStart& start, const SimulateOptions& options,
+                ImpairStage* impair) {
   std::FILE* out = stdout;
   if (options.output != "-") {
     out = std::fopen(options.output.c_str(), "wb");
@@ -41,15 +45,18 @@ int runToOutput(const ReceiverModel& model, const RunStart& start, const Simulat
   SignalStop signals([&] { clock.requestStop(); });
   const EpochSchedule schedule(start.utc, start.steady, model.scenario().rate);
   bool failed = false;
-  const std::int64_t sent =
-      runBursts(model, schedule, clock, {options.count, options.duration},
-                [&](const std::string& bytes, SimTime) {
-                  failed = std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
-                           std::fflush(out) != 0;
-                  return !failed;
-                });
+  const BurstSink write = [&](const std::string& bytes, SimTime) {
+    failed =
+        std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0;
+    return !failed;
+  };
+  bool ended = false;
+  const std::int64_t sent = runBursts(model, schedule, clock, {options.count, options.duration},
+                                      impair ? impairedSink(*impair, clock, write) : write, &ended);
+  if (impair && ended && !failed) flushImpaired(*impair, write);
   if (out != stdout) failed = std::fclose(out) != 0 || failed;
   std::cerr << "simulate: " << sent << " bursts written\n";
+  if (impair) std::cerr << impair->counts().summary() << "\n";
   if (failed) {
     std::cerr << (options.output == "-" ? "standard output" : options.output)
               << ": writing failed (" << std::strerror(errno) << ")\n";
@@ -68,7 +75,8 @@ class CountingTarget : public PrintingTarget {
   std::atomic<std::int64_t> bursts = 0;
 };
 
-int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions& options) {
+int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions& options,
+              std::shared_ptr<ImpairStage> impair) {
   CountingTarget target;
   target.showEchoed = options.echo;
   SerialLink link(options.port.comMap(), target);
@@ -85,12 +93,16 @@ int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions&
   params.limits = {options.count, options.duration};
   params.echo = &target;
   params.owner = &target;
+  params.impair = impair;
   if (!startSimulation(link, std::move(params))) {
     std::cerr << kThreadFailedMessage << "\n";
     return kFileError;
   }
   target.waitForEnd();
   link.waitForSender();
+  // The last bursts are taken before the port closes; only a signal cuts that short.
+  link.portRecord()->handle->waitUntilDelivered(kDeliveryLimit,
+                                                [&] { return signals.signalled(); });
   link.disconnect();
   std::cerr << "simulate: " << target.bursts << " bursts sent\n";
   return signals.exitStatus(0, target);
@@ -121,8 +133,12 @@ int runSimulate(const SimulateOptions& options) {
     std::cerr << model->error() << "\n";
     return kFileError;
   }
-  if (!options.output.empty()) return runToOutput(*model, start, options);
-  return runToPort(model, options);
+  // One --seed repeats a run whole: the noise and the impairments.
+  ImpairOptions impairOptions = options.impair;
+  impairOptions.values.seed = scenario.seed;
+  std::shared_ptr<ImpairStage> impair = impairOptions.makeStage();
+  if (!options.output.empty()) return runToOutput(*model, start, options, impair.get());
+  return runToPort(model, options, std::move(impair));
 }
 
 }  // namespace
@@ -163,5 +179,6 @@ void addSimulateCommand(CLI::App& app, int& status) {
   command->add_option("--count", options->count, "Bursts to send (default 0: until Ctrl-C)")
       ->check(CLI::PositiveNumber);
   command->add_flag("--echo", options->echo, "Print what is sent (default off)");
+  options->impair.addTo(*command, false);
   command->callback([options, &status] { status = runSimulate(*options); });
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr auto kDeliveryLimit = std::chrono::seconds(5);
-
 struct PreparedSource {
   std::unique_ptr<SendSource> source;
   PlaybackProgress progress;

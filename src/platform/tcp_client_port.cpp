@@ -40,6 +40,11 @@ std::string TcpClientPort::describe() const {
   return "connects by TCP to " + target_;
 }
 
+bool TcpClientPort::waitForListener(std::chrono::milliseconds limit,
+                                    const StopRequested& stop) const {
+  return waitUntil([this] { return connected(); }, limit, stop);
+}
+
 bool TcpClientPort::connected() const {
   std::lock_guard lock(mutex_);
   return connected_;

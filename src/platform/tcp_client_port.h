@@ -33,6 +33,8 @@ class TcpClientPort : public NetworkPort {
   bool write(const char* data, int count, int& written, const StopRequested& stop) override;
   bool waitUntilDelivered(std::chrono::milliseconds limit,
                           const StopRequested& stop) const override;
+  // Until the connection to the server stands.
+  bool waitForListener(std::chrono::milliseconds limit, const StopRequested& stop) const override;
   std::string describe() const override;
   bool connected() const;
 

@@ -115,6 +115,11 @@ bool TcpServerPort::waitUntilDelivered(std::chrono::milliseconds limit,
       limit, stop);
 }
 
+bool TcpServerPort::waitForListener(std::chrono::milliseconds limit,
+                                    const StopRequested& stop) const {
+  return waitUntil([this] { return clientCount() > 0; }, limit, stop);
+}
+
 int TcpServerPort::pollTimeoutMs() const {
   int timeout = received_.hasRoom() ? -1 : kNoRoomPollMs;
   const auto now = Clock::now();

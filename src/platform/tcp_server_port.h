@@ -28,6 +28,8 @@ class TcpServerPort : public NetworkPort {
   // Until every client's queue and socket has been read by the client.
   bool waitUntilDelivered(std::chrono::milliseconds limit,
                           const StopRequested& stop) const override;
+  // Until a first client has joined, so a single send is not written to nobody.
+  bool waitForListener(std::chrono::milliseconds limit, const StopRequested& stop) const override;
   std::string describe() const override;
 
   const SocketAddress& localAddress() const { return local_; }

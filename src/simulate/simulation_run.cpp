@@ -70,6 +70,19 @@ std::int64_t runBursts(const ReceiverModel& model, const EpochSchedule& schedule
   }
 }
 
+BurstSink impairedSink(ImpairStage& stage, BurstClock& clock, BurstSink sink) {
+  return [&stage, &clock, sink = std::move(sink)](const std::string& bytes, SimTime epoch) {
+    const ImpairedBytes impaired = stage.apply(bytes);
+    if (impaired.delay.count() > 0 && !clock.waitUntil(clock.now() + impaired.delay)) return false;
+    return impaired.bytes.empty() || sink(impaired.bytes, epoch);
+  };
+}
+
+bool flushImpaired(ImpairStage& stage, const BurstSink& sink) {
+  const std::string rest = stage.flush();
+  return rest.empty() || sink(rest, SimTime{});
+}
+
 RunStart runStartOf(const Scenario& scenario) {
   RunStart start{time_point_cast<nanoseconds>(system_clock::now()), steady_clock::now()};
   if (scenario.startTime) start.utc = *scenario.startTime;
@@ -83,16 +96,24 @@ void runSimulation(SerialLink& link, const SimulationParams& params) {
   PortRecord* port = link.portRecord();
   const StopRequested stop = link.stopCheck();
   bool ended = false;
-  runBursts(
-      *params.model, schedule, clock, params.limits,
-      [&](const std::string& bytes, SimTime) {
-        if (params.echo != nullptr)
-          params.echo->post(kEchoPanel, bytes, ReceiveTextKind::Echoed, false);
-        // Like the timed sender, a failed write does not end the run: Stop or Disconnect does.
-        writePort(bytes.data(), static_cast<int>(bytes.size()), *port, stop);
-        return true;
-      },
-      &ended);
+  const BurstSink write = [&](const std::string& bytes, SimTime) {
+    if (params.echo != nullptr)
+      params.echo->post(kEchoPanel, bytes, ReceiveTextKind::Echoed, false);
+    // Like the timed sender, a failed write does not end the run: Stop or Disconnect does.
+    writePort(bytes.data(), static_cast<int>(bytes.size()), *port, stop);
+    return true;
+  };
+  if (params.impair) {
+    runBursts(*params.model, schedule, clock, params.limits,
+              impairedSink(*params.impair, clock, write), &ended);
+    if (ended) flushImpaired(*params.impair, write);
+    if (params.owner != nullptr) {
+      params.owner->post(kEchoPanel, params.impair->counts().summary() + "\r\n",
+                         ReceiveTextKind::Notice, true);
+    }
+  } else {
+    runBursts(*params.model, schedule, clock, params.limits, write, &ended);
+  }
   if (ended && !link.writeStopped() && params.owner != nullptr) params.owner->senderEnded();
 }
 

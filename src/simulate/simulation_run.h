@@ -13,6 +13,7 @@
 #include "simulate/epoch_schedule.h"
 #include "simulate/receiver_model.h"
 #include "simulate/sentence_writer.h"
+#include "transmit/impair_stage.h"
 
 // The clock a run waits with; tests give a fake one.
 class BurstClock {
@@ -51,6 +52,12 @@ using BurstSink = std::function<bool(const std::string& bytes, SimTime epoch)>;
 std::int64_t runBursts(const ReceiverModel& model, const EpochSchedule& schedule, BurstClock& clock,
                        RunLimits limits, const BurstSink& sink, bool* ended = nullptr);
 
+// Puts each burst through the impairment stage on its way to the sink; the stage's extra delay
+// is waited on the run's clock. flushImpaired sends what the stage still holds (a burst held
+// back), for a run that ended by itself.
+BurstSink impairedSink(ImpairStage& stage, BurstClock& clock, BurstSink sink);
+bool flushImpaired(ImpairStage& stage, const BurstSink& sink);
+
 // The UTC and monotonic times a run starts at: the given start time or the system clock.
 struct RunStart {
   SimTime utc;
@@ -64,6 +71,8 @@ struct SimulationParams {
   RunLimits limits;
   PostTarget* echo = nullptr;   // takes a copy of each burst before its write
   PostTarget* owner = nullptr;  // told when the run ends by itself
+  // Null: bursts go out as written. Shared so the caller can read its counts after the run.
+  std::shared_ptr<ImpairStage> impair;
 };
 
 // Runs the simulation in the link's sender slot; Stop and Disconnect end it like the timed

@@ -108,6 +108,31 @@ TEST(SimulateProgram, AScenarioFileSetsWhatOptionsBesideItDoNotReplace) {
   std::remove(scenario.c_str());
 }
 
+bool checksumHolds(const std::string& line) {
+  const auto star = line.rfind('*');
+  if (line.empty() || line[0] != '$' || star == std::string::npos) return false;
+  unsigned sum = 0;
+  for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
+  return std::stoul(line.substr(star + 1, 2), nullptr, 16) == sum;
+}
+
+TEST(SimulateProgram, ImpairmentsReachEveryBurstAndHeldOnesGoOutAtTheEnd) {
+  // Bursts of three epochs: the fourth is still held when the count is reached.
+  const SimulateRun run = simulate(
+      "--output - --count 4 --rate 10 --sentences GGA --start-time 2026-06-01T12:00:00Z "
+      "--impair-checksum 100 --impair-burst 3 --seed 7");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    ++count;
+    EXPECT_FALSE(checksumHolds(line)) << line;
+  }
+  EXPECT_EQ(count, 4) << run.out;
+  EXPECT_NE(run.err.find("Impairments injected: 4 bad checksums"), std::string::npos) << run.err;
+}
+
 TEST(SimulateProgram, EveryOptionsHelpNamesItsDefaultAndTheExitStatuses) {
   const SimulateRun run = simulate("--help");
   EXPECT_EQ(run.status, 0);

@@ -25,6 +25,23 @@ TEST(CliSend, LoopWithCountDeliversExactlyThatManyPasses) {
   EXPECT_EQ(run.program->wait(5s), 0) << run.program->errors();
 }
 
+// The program ends right after its last write: that write must still reach the peer. One run
+// in three lost it when the port closed at once, so a few runs show it.
+TEST(CliSimulate, TheLastBurstReachesThePeerBeforeThePortCloses) {
+  for (int run = 0; run < 5; ++run) {
+    OnVirtualPort simulate({"simulate", "--count", "3", "--rate", "10", "--sentences", "GGA"});
+    ASSERT_NE(simulate.peer, nullptr) << simulate.program->errors();
+    const std::string got = simulate.peer->read(1 << 16, 5s);
+    int sentences = 0;
+    for (std::size_t at = got.find("$GPGGA"); at != std::string::npos;
+         at = got.find("$GPGGA", at + 1)) {
+      ++sentences;
+    }
+    EXPECT_EQ(sentences, 3) << got;
+    EXPECT_EQ(simulate.program->wait(5s), 0) << simulate.program->errors();
+  }
+}
+
 TEST(CliSend, FileIsPlayedBackAsTextModeReadsIt) {
   const std::string file = tempPath("file");
   std::ofstream(file, std::ios::binary) << "$A\r\n$B\r\n\x1a$C\r\n";

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/link_label.h"
 #include "app/receive_panel_ui.h"
@@ -15,13 +14,6 @@
 #include "recording_modal_hook.h"
 
 namespace {
-
-std::string fileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 class DesktopUserTest : public MainWindowTest {
  protected:

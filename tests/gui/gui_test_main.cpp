@@ -7,6 +7,9 @@
 #include <wx/wx.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "gui_test_support.h"
 #include "recording_modal_hook.h"
@@ -73,6 +76,13 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests needs no display: ctest lists every program, whatever label it runs.
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  // File choosers keep their state in the desktop's settings and note chosen files among the
+  // user's recent ones: the tests keep the one in memory and the other in a folder of their own.
+  setenv("GSETTINGS_BACKEND", "memory", 0);
+  char dataFolder[] = "/tmp/ezz-gui-data-XXXXXX";
+  const char* made = mkdtemp(dataFolder);
+  const std::string ownData = made != nullptr ? made : "";
+  if (!ownData.empty()) setenv("XDG_DATA_HOME", ownData.c_str(), 1);
   wxApp::SetInstance(new TestApp);
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "the toolkit did not start (is DISPLAY set?)\n");
@@ -86,5 +96,6 @@ int main(int argc, char** argv) {
   wxTheApp->OnExit();
   fallback.Unregister();
   wxEntryCleanup();
+  if (!ownData.empty()) std::filesystem::remove_all(ownData);
   return result;
 }

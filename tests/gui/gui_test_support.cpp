@@ -5,6 +5,8 @@
 #include <wx/evtloop.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 std::vector<ShownBox>& shownBoxes() {
@@ -20,6 +22,13 @@ std::vector<std::string> shownMessages() {
   std::vector<std::string> messages;
   for (const ShownBox& box : shownBoxes()) messages.push_back(box.message);
   return messages;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
 }
 
 void pumpEvents(std::chrono::milliseconds duration) {

@@ -25,8 +25,14 @@ std::vector<ShownBox>& shownBoxes();
 void clearShownBoxes();
 std::vector<std::string> shownMessages();
 
+// Every byte of a file (empty when it cannot be read).
+std::string fileBytes(const std::string& path);
+
 // Lets the toolkit run (events, timers, idle) for the given time.
 void pumpEvents(std::chrono::milliseconds duration);
+// Every byte of a file (empty when it cannot be read).
+std::string fileBytes(const std::string& path);
+
 // Lets the toolkit run until done() is true or the time is up; returns done().
 bool pumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -1,20 +1,12 @@
 // Receive logging: the file holds what the receive panel shows, in text mode, appended.
 
 #include <fstream>
-#include <sstream>
 
 #include "app/receive_panel_ui.h"
 #include "connected_window.h"
 #include "recording_modal_hook.h"
 
 namespace {
-
-std::string fileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 std::string textMode(const std::string& text) {
   std::string written;

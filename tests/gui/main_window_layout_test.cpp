@@ -218,6 +218,100 @@ void saveScreenshot(wxWindow* window, const char* name) {
 
 }  // namespace
 
+namespace {
+
+std::vector<wxStaticBox*> groupsLabelled(wxWindow* root, const wxString& label) {
+  std::vector<wxStaticBox*> found;
+  for (wxWindow* child : allWindows(root))
+    if (auto* box = wxDynamicCast(child, wxStaticBox); box && box->GetLabel() == label)
+      found.push_back(box);
+  return found;
+}
+
+// Two controls side by side either keep apart or one holds the other (a group and its
+// controls); the receive panel's own window only catches the pointer and is not drawn.
+void expectNoOverlaps(wxWindow* parent) {
+  std::vector<wxWindow*> shown;
+  for (wxWindow* child : parent->GetChildren())
+    if (child->IsShown() && !dynamic_cast<ReceivePanel*>(child)) shown.push_back(child);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      const wxRect first = shown[i]->GetRect();
+      const wxRect second = shown[j]->GetRect();
+      const bool nested = first.Contains(second) || second.Contains(first);
+      EXPECT_TRUE(!first.Intersects(second) || nested)
+          << shown[i]->GetClassInfo()->GetClassName() << " \"" << shown[i]->GetLabel() << "\" "
+          << first.x << "," << first.y << " " << first.width << "x" << first.height << " and "
+          << shown[j]->GetClassInfo()->GetClassName() << " \"" << shown[j]->GetLabel() << "\" "
+          << second.x << "," << second.y << " " << second.width << "x" << second.height;
+    }
+}
+
+// The settings group, both receive groups and the bottom buttons share their right edge, the
+// groups of the left column and the receive groups their left edge, and the lowest controls
+// keep a margin from the window's bottom edge.
+void expectTidyColumns(CZERIvoView* window) {
+  const wxRect settings = groupsLabelled(window, "COM Port Settings").at(0)->GetScreenRect();
+  const wxRect ports = groupsLabelled(window, "COM port").at(0)->GetScreenRect();
+  const std::vector<wxStaticBox*> receiveGroups = groupsLabelled(window, "Recieved COM 1 Data");
+  ASSERT_EQ(receiveGroups.size(), 2u);
+  for (wxStaticBox* group : receiveGroups) {
+    EXPECT_EQ(group->GetScreenRect().GetRight(), settings.GetRight());
+    EXPECT_EQ(group->GetScreenRect().GetLeft(), ports.GetLeft());
+  }
+  EXPECT_EQ(window->FindWindow(1000)->GetScreenRect().GetRight(), settings.GetRight());
+  const wxRect client(window->GetClientAreaOrigin(), window->GetClientSize());
+  int lowest = 0;
+  int rightmost = 0;
+  for (wxWindow* child : window->GetChildren())
+    if (child->IsShown()) {
+      lowest = std::max(lowest, child->GetRect().GetBottom());
+      rightmost = std::max(rightmost, child->GetRect().GetRight());
+    }
+  EXPECT_GE(client.GetBottom() - lowest, 8) << "the lowest control ends at " << lowest;
+  EXPECT_GE(client.GetRight() - rightmost, 4) << "the rightmost control ends at " << rightmost;
+  for (wxWindow* parent : {static_cast<wxWindow*>(window), window->receivePanel->GetParent(),
+                           window->receivePanel2->GetParent()}) {
+    SCOPED_TRACE(parent->GetClassInfo()->GetClassName());
+    expectNoOverlaps(parent);
+  }
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, ColumnsLineUpAndTheTextViewsTakeTheExtraRoom) {
+  const wxSize start = window->GetClientSize();
+  EXPECT_EQ(start, window->GetSizer()->GetMinSize());
+  {
+    SCOPED_TRACE("at start");
+    expectTidyColumns(window);
+  }
+
+  ReceivePanel* panel = window->receivePanel;
+  const wxSize rawBefore = panel->rawText->GetSize();
+  window->SetClientSize(start + wxSize(200, 160));
+  pumpUntil([&] { return window->GetClientSize() == start + wxSize(200, 160); });
+  EXPECT_EQ(window->GetClientSize(), start + wxSize(200, 160));
+  {
+    SCOPED_TRACE("enlarged");
+    expectTidyColumns(window);
+  }
+  saveScreenshot(window, "main-window-enlarged.png");
+  EXPECT_EQ(panel->rawText->GetSize().x, rawBefore.x + 200);
+  EXPECT_GE(panel->rawText->GetSize().y, rawBefore.y + 60);
+  for (int mode : {ValuesView, BothViews}) {
+    SCOPED_TRACE(mode);
+    panel->showView(mode);
+    pumpEvents(std::chrono::milliseconds(50));
+    ReceiveTextCtrl* shown = mode == ValuesView ? panel->valuesText : panel->bothValuesText;
+    EXPECT_EQ(shown->GetSize().y, panel->rawText->GetSize().y);
+    EXPECT_GT(shown->GetScreenRect().GetRight(), panel->viewArea->GetScreenRect().GetRight() - 20);
+  }
+  EXPECT_LE(panel->bothRawText->GetScreenRect().GetRight(),
+            panel->bothValuesText->GetScreenRect().GetLeft());
+  panel->showView(RawView);
+}
+
 TEST_F(MainWindowTest, Screenshot) {
   saveScreenshot(window, "main-window.png");
 }

@@ -8,7 +8,6 @@
 #include <wx/stattext.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/impairments_dialog_ui.h"
 #include "app/receive_panel_ui.h"
@@ -24,13 +23,6 @@ const std::string kLog =
     "$GPGSV,1,1,01,01,40,083,46*40\r\n"
     "$GPGGA,120000.20,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"
     "$GPGGA,120000.40,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-
-std::string fileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 // Answers the impairments dialog as a user would: sets its controls, then OK (or Cancel).
 class SetImpairments : public wxExpectModalBase<ImpairmentsDialog> {

@@ -35,3 +35,13 @@ class RecordingModalHook : public wxTestingModalHook {
 
 #undef wxTEST_DIALOG_HOOK_CLASS
 #define wxTEST_DIALOG_HOOK_CLASS RecordingModalHook
+
+// While one lives, a box nobody expects is shown for real (for a DesktopUser to answer) instead
+// of being cancelled by the program-wide hook.
+class RealBoxes {
+ public:
+  RealBoxes() { ++activeTestingHooks(); }
+  ~RealBoxes() { --activeTestingHooks(); }
+  RealBoxes(const RealBoxes&) = delete;
+  RealBoxes& operator=(const RealBoxes&) = delete;
+};

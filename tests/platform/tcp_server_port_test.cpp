@@ -1,5 +1,6 @@
 // A tcp-server port with real clients on loopback: fan-out in order, a stalled client dropped
-// alone, the client limit, lines of several writers kept whole, and a quick close.
+// alone, the client limit, the wait for a first client, lines of several writers kept whole, and a
+// quick close.
 #include "platform/tcp_server_port.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,24 @@ TEST(TcpServerPort, OneClientMoreThanTheLimitIsRefusedWithANotice) {
   ASSERT_TRUE(notices.waitFor("left (1 client)"));
   TestSocket fourth = TestSocket::connectTo(port->localAddress().port());
   EXPECT_TRUE(notices.waitFor("joined (2 clients)", 2));
+}
+
+TEST(TcpServerPort, WaitsForAFirstClientBeforeASingleSend) {
+  NoticeLog notices;
+  auto port = openServer(notices);
+  ASSERT_NE(port, nullptr);
+  EXPECT_FALSE(port->waitForListener(50ms, kNeverStop));
+  EXPECT_FALSE(port->waitForListener(10s, [] { return true; }));
+  std::atomic<bool> checked = false;
+  std::thread late([&] {
+    std::this_thread::sleep_for(200ms);
+    TestSocket client = TestSocket::connectTo(port->localAddress().port());
+    while (!checked) std::this_thread::sleep_for(5ms);
+  });
+  EXPECT_TRUE(port->waitForListener(10s, kNeverStop));
+  EXPECT_EQ(port->clientCount(), 1);
+  checked = true;
+  late.join();
 }
 
 TEST(TcpServerPort, LinesOfClientsWritingAtOnceArriveWhole) {

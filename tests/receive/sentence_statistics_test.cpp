@@ -11,6 +11,7 @@
 #include "nmea/nmea_decoder.h"
 #include "receive/line_assembler.h"
 #include "receive/receive_tap.h"
+#include "teseo_capture_counts.h"
 
 namespace {
 
@@ -38,9 +39,6 @@ StatisticsSnapshot countedInChunks(const std::string& bytes, std::size_t chunkSi
   return statistics.snapshot();
 }
 
-using RowCounts = std::tuple<std::string, std::string, std::uint64_t, std::uint64_t, std::uint64_t,
-                             std::uint64_t>;  // talker, type, count, bad, none, bytes
-
 std::vector<RowCounts> countsOf(const StatisticsSnapshot& snapshot) {
   std::vector<RowCounts> rows;
   for (const SentenceRow& row : snapshot.rows) {
@@ -56,33 +54,18 @@ std::uint64_t rowBytes(const StatisticsSnapshot& snapshot) {
   return bytes;
 }
 
-// A capture whose every data line starts "$$", with header comments, one bad checksum and CR LF
-// ends; the counts were made by an independent script.
 TEST(SentenceStatistics, CountsACorpusFileTheSameInAnyChunking) {
-  std::ifstream in(EZZ_CORPUS_DIR "/gpsd/st-teseo-liv4f.log", std::ios::binary);
+  std::ifstream in(kTeseoCapture, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  ASSERT_EQ(bytes.size(), 18749u);
-  const std::vector<RowCounts> expected = {
-      {"BD", "GSV", 65, 0, 0, 4270},
-      {"GA", "GSV", 34, 0, 0, 2025},
-      {"GN", "GBS", 12, 0, 0, 468},
-      {"GN", "GGA", 12, 0, 0, 900},
-      {"GN", "GSA", 76, 0, 0, 3624},
-      {"GN", "GST", 12, 0, 0, 604},
-      {"GN", "RMC", 12, 0, 0, 872},
-      {"GN", "VTG", 12, 0, 0, 416},
-      {"GP", "GSV", 63, 1, 0, 3837},
-      {"GP", "TXT", 4, 0, 0, 144},
-      {"P", "STMANTENNASTATUS", 20, 0, 0, 604},
-      {"P", "STMVER", 8, 0, 0, 278},
-  };
+  ASSERT_EQ(bytes.size(), kTeseoBytes);
+  const std::vector<RowCounts> expected = teseoRows();
   for (const std::size_t chunkSize :
        {std::size_t{1}, std::size_t{7}, std::size_t{128}, bytes.size()}) {
     const StatisticsSnapshot snapshot = countedInChunks(bytes, chunkSize);
     EXPECT_EQ(countsOf(snapshot), expected) << "chunks of " << chunkSize;
-    EXPECT_EQ(snapshot.totalLines, 338u) << "chunks of " << chunkSize;
+    EXPECT_EQ(snapshot.totalLines, kTeseoLines) << "chunks of " << chunkSize;
     EXPECT_EQ(snapshot.totalBytes, bytes.size());
-    EXPECT_EQ(snapshot.nonNmeaBytes, 707u) << "chunks of " << chunkSize;
+    EXPECT_EQ(snapshot.nonNmeaBytes, kTeseoNonNmeaBytes) << "chunks of " << chunkSize;
   }
 }
 

@@ -1,0 +1,44 @@
+// Arbitrary bytes as the files a user hands us: GPX and CSV routes, scenario files, YUMA
+// almanacs and logs to play back. The first byte picks the reader.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "simulate/constellation.h"
+#include "simulate/route_file.h"
+#include "simulate/scenario.h"
+#include "simulate/scenario_file.h"
+#include "transmit/playback_log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string error;
+  std::vector<RoutePoint> points;
+  switch (data[0] % 5) {
+    case 0:
+      parseGpx(text, "fuzz.gpx", points, error);
+      break;
+    case 1:
+      parseCsvRoute(text, "fuzz.csv", points, error);
+      break;
+    case 2: {
+      Scenario scenario;
+      if (parseScenario(text, "fuzz.json", scenario, error)) scenarioJson(scenario);
+      break;
+    }
+    case 3: {
+      std::vector<AlmanacEntry> entries;
+      parseYumaAlmanac(text, "fuzz.alm", entries, error);
+      break;
+    }
+    default: {
+      const PlaybackLog log = cutIntoEpochs(text, PlaybackCutting{});
+      untimedNotice(log, PlaybackCutting{});
+      break;
+    }
+  }
+  return 0;
+}

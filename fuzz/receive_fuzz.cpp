@@ -1,0 +1,44 @@
+// Arbitrary bytes as a device or a network peer sends them, cut into chunks at arbitrary points:
+// line assembly, the "$" pieces, both decoders, the statistics and the live view's model. The
+// first byte picks the chunk size and the decoder, the rest is the stream.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "receive/line_assembler.h"
+#include "receive/receive_tap.h"
+#include "receive/received_sentence_decoder.h"
+#include "receive/receiver_view_model.h"
+#include "receive/sentence_statistics.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t chunkSize = 1 + (data[0] & 0x3F);
+  DecodingSwitches switches;
+  switches.modern = (data[0] & 0x40) != 0;
+  switches.showRefused = (data[0] & 0x80) != 0;
+  std::string_view stream(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  SentenceStatistics statistics;
+  ReceiverViewModel view;
+  ReceiveTap tap(&statistics, &view, &switches);
+  ReceivedSentenceDecoder decoder(&switches);
+  LineAssembler lines;
+  const ReceiveTap::DecodeLine decodeLine = [&](std::string_view line) {
+    return decodeFromFirstDollar(line, decoder);
+  };
+  while (!stream.empty()) {
+    const std::string_view chunk = stream.substr(0, chunkSize);
+    stream.remove_prefix(chunk.size());
+    statistics.countArrived(chunk.size());
+    tap.feed(lines, chunk, decoder, decodeLine);
+  }
+  tap.finish(lines, decoder, decodeLine);
+  // Every byte is counted once: the rows never hold more than arrived.
+  const StatisticsSnapshot counts = statistics.snapshot();
+  std::uint64_t rowBytes = 0;
+  for (const SentenceRow& row : counts.rows) rowBytes += row.bytes;
+  if (rowBytes > counts.totalBytes) __builtin_trap();
+  view.snapshot();
+  return 0;
+}
