@@ -1,17 +1,77 @@
 // Decoding speed over the real captures: every iteration handles one sentence, cycling through
-// all distinct sentences of the corpus.
+// all distinct sentences of the corpus. The decode benchmarks also count heap allocations per
+// sentence (allocsPerSentence). Only the decoders' public interface is used, so that
+// bench/compare-with-previous.sh can build this file against an older library.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
 
 namespace {
+
+std::atomic<std::size_t> allocationCount{0};
+
+void* countedAllocation(std::size_t size) {
+  allocationCount.fetch_add(1, std::memory_order_relaxed);
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+// Every allocation of the program goes through these; the aligned forms are not replaced and
+// are not used by the decoders.
+void* operator new(std::size_t size) {
+  return countedAllocation(size);
+}
+void* operator new[](std::size_t size) {
+  return countedAllocation(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  allocationCount.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  allocationCount.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  std::free(block);
+}
+
+namespace {
+
+// Heap allocations made while a benchmark's loop runs, per iteration.
+class AllocationCounter {
+ public:
+  AllocationCounter() : start_(allocationCount.load(std::memory_order_relaxed)) {}
+  void report(benchmark::State& state) const {
+    const std::size_t made = allocationCount.load(std::memory_order_relaxed) - start_;
+    state.counters["allocsPerSentence"] =
+        static_cast<double>(made) / static_cast<double>(state.iterations());
+  }
+
+ private:
+  std::size_t start_;
+};
 
 const std::vector<std::string>& corpusLines() {
   static const std::vector<std::string> lines = [] {
@@ -38,10 +98,12 @@ template <class Decode>
 void runOver(const std::vector<std::string>& lines, benchmark::State& state, Decode decode) {
   std::size_t next = 0;
   std::size_t decoded = 0;
+  const AllocationCounter allocations;
   for (auto _ : state) {
     decoded += decode(lines[next]);
     if (++next == lines.size()) next = 0;
   }
+  allocations.report(state);
   state.SetItemsProcessed(state.iterations());
   state.counters["decodedShare"] = decodedShare(decoded, state);
 }
@@ -78,11 +140,33 @@ const std::vector<std::string>& catalogueLines() {
   return lines;
 }
 
+// The corpus's GGA lines (any talker), for comparing with parsers that handle only GGA.
+const std::vector<std::string>& ggaLines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> gga;
+    for (const std::string& line : corpusLines()) {
+      const std::string_view address = std::string_view(line).substr(0, line.find(','));
+      if (address.size() == 6 && address.front() == '$' && address.ends_with("GGA")) {
+        gga.push_back(line);
+      }
+    }
+    return gga;
+  }();
+  return lines;
+}
+
 void DecodeReused(benchmark::State& state) {
   NmeaDecoder decoder;
   runOver(corpusLines(), state, catalogueDecode(decoder));
 }
 BENCHMARK(DecodeReused);
+
+// GGA lines only, reused decoder, the description still written.
+void DecodeGgaLines(benchmark::State& state) {
+  NmeaDecoder decoder;
+  runOver(ggaLines(), state, catalogueDecode(decoder));
+}
+BENCHMARK(DecodeGgaLines);
 
 void DecodeModernReused(benchmark::State& state) {
   ModernDecoder decoder;
@@ -106,6 +190,7 @@ BENCHMARK(DecodeModernCatalogueLines);
 void DecodeFresh(benchmark::State& state) {
   const auto& lines = corpusLines();
   std::size_t next = 0;
+  const AllocationCounter allocations;
   for (auto _ : state) {
     NmeaDecoder decoder;
     decoder.setText(lines[next]);
@@ -113,6 +198,7 @@ void DecodeFresh(benchmark::State& state) {
     benchmark::DoNotOptimize(decoder.description().data());
     if (++next == lines.size()) next = 0;
   }
+  allocations.report(state);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(DecodeFresh);

@@ -1,5 +1,7 @@
 #include "nmea/field_list.h"
 
+#include "nmea/checksum_verdict.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -103,12 +105,16 @@ FieldReader::FieldReader(const NmeaSentence& sentence) : text_(sentence.text()) 
   }
   std::copy(starts, starts + indexed, starts_);
   indexed_ = indexed;
+  // Every field of the index ends before the next start; the last one at the end of the text
+  // when no separator was left out of the index.
+  starts_[indexed] = static_cast<std::uint32_t>(length + 1);
+  cutFields_ = zeroByte || length == 0 ? 0 : indexed < kIndexedFields ? indexed : indexed - 1;
   dataFieldCount_ = dataFields;
   checksum_ = static_cast<std::uint8_t>(checksum);
   zeroByte_ = zeroByte;
 }
 
-std::string_view FieldReader::field(int n) const {
+std::string_view FieldReader::scannedField(int n) const {
   if (n < 0) return {};
   std::size_t start = 0;
   if (n < indexed_) {
@@ -139,6 +145,12 @@ std::string_view FieldReader::field(int n) const {
 NmeaFlag FieldReader::checksumStateAt(int n) const {
   std::string_view checkField = field(n);
   if (checkField.empty()) return NmeaFlag::Unset;
+  // The usual field, two hex digits and then no third ("47\r\n"), reads without hexValue.
+  const int high = hexDigitValue(checkField[0]);
+  const int low = checkField.size() > 1 ? hexDigitValue(checkField[1]) : -1;
+  if (high >= 0 && low >= 0 && (checkField.size() == 2 || hexDigitValue(checkField[2]) < 0)) {
+    return high * 16 + low == checksum_ ? NmeaFlag::No : NmeaFlag::Yes;
+  }
   return hexValue(checkField) == checksum_ ? NmeaFlag::No : NmeaFlag::Yes;
 }
 

@@ -41,7 +41,13 @@ class FieldReader {
  public:
   explicit FieldReader(const NmeaSentence& sentence);
 
-  std::string_view field(int n) const;
+  std::string_view field(int n) const {
+    // The usual case, inline: a field of the index ends right before the next one's start.
+    if (static_cast<unsigned>(n) < static_cast<unsigned>(cutFields_)) {
+      return std::string_view(text_.data() + starts_[n], starts_[n + 1] - 1 - starts_[n]);
+    }
+    return scannedField(n);
+  }
   // As NmeaSentence::checksumStateAt, from the indexed text.
   NmeaFlag checksumStateAt(int n) const;
   int dataFieldCount() const { return dataFieldCount_; }
@@ -115,10 +121,16 @@ class FieldReader {
  private:
   static constexpr int kIndexedFields = 48;
 
+  // Fields the index cannot cut out alone: beyond it, or in a text with zero bytes.
+  std::string_view scannedField(int n) const;
+
   std::string_view text_;
   // Index of the first character of each field; fields beyond the index are scanned for.
-  std::uint32_t starts_[kIndexedFields];
+  // After the last indexed field, the end of the text plus one when the index holds them all.
+  std::uint32_t starts_[kIndexedFields + 1];
   int indexed_ = 0;
+  // The fields that field() cuts from the index alone: 0 when zero bytes may end fields early.
+  int cutFields_ = 0;
   int dataFieldCount_ = 0;
   std::uint8_t checksum_ = 0;
   bool zeroByte_ = false;  // a zero byte ends its field early: fields must then be scanned

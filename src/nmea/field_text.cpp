@@ -1,5 +1,6 @@
 #include "nmea/field_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -135,6 +136,10 @@ bool simpleDecimal(std::string_view text, double& value) {
 }  // namespace
 
 double realOf(std::string_view text) {
+  // The usual field first: no blanks, no sign, a digit first.
+  if (double value = 0.0; !text.empty() && isDigit(text[0]) && simpleDecimal(text, value)) {
+    return value;
+  }
   std::size_t i = skipBlanks(text);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -158,7 +163,7 @@ double realOf(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::int32_t integerOf(std::string_view text) {
+std::int32_t integerOfText(std::string_view text) {
   std::size_t i = skipBlanks(text);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -304,28 +309,34 @@ bool fixedDigits(double value, int precision, char* buffer, std::size_t& length)
 
 }  // namespace
 
-void appendFixed(std::string& out, double value, int precision, int width, bool zeroPad) {
+std::size_t writeFixed(char* out, double value, int precision, int width, bool zeroPad) {
   // Enough for DBL_MAX written in full with a generous precision.
   char buffer[std::numeric_limits<double>::max_exponent10 + 1 + 2 + 64];
+  static_assert(sizeof buffer + kFixedWidthMax <= kFixedTextMax);
   std::size_t length = 0;
   if (!fixedDigits(value, precision, buffer, length)) {
     auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-    if (error != std::errc()) return;
+    if (error != std::errc()) return 0;
     length = static_cast<std::size_t>(end - buffer);
   }
-  std::size_t padding = width > 0 && static_cast<std::size_t>(width) > length
-                            ? static_cast<std::size_t>(width) - length
-                            : 0;
+  const std::size_t wanted = static_cast<std::size_t>(std::clamp(width, 0, kFixedWidthMax));
+  const std::size_t padding = wanted > length ? wanted - length : 0;
+  char* next = out;
+  std::size_t from = 0;
   if (padding > 0 && zeroPad && std::isfinite(value)) {
-    std::size_t sign = buffer[0] == '-' ? 1 : 0;
-    out.append(buffer, sign);
-    out.append(padding, '0');
-    out.append(buffer + sign, length - sign);
-    return;
+    if (buffer[0] == '-') *next++ = buffer[from++];
+    next = std::fill_n(next, padding, '0');
+  } else {
+    next = std::fill_n(next, padding, ' ');
   }
-  out.append(padding, ' ');
-  out.append(buffer, length);
+  next = std::copy(buffer + from, buffer + length, next);
+  return static_cast<std::size_t>(next - out);
+}
+
+void appendFixed(std::string& out, double value, int precision, int width, bool zeroPad) {
+  char text[kFixedTextMax];
+  out.append(text, writeFixed(text, value, precision, width, zeroPad));
 }
 
 void appendDecimal(std::string& out, std::int64_t value, int width) {

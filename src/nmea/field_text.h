@@ -14,7 +14,19 @@
 double realOf(std::string_view text);
 
 // Decimal integer read the same way; saturates at the 32-bit limits.
-std::int32_t integerOf(std::string_view text);
+std::int32_t integerOfText(std::string_view text);
+inline std::int32_t integerOf(std::string_view text) {
+  // The usual field, inline: up to nine characters starting with a digit cannot saturate.
+  if (text.empty() || text.size() > 9 || text[0] < '0' || text[0] > '9') {
+    return integerOfText(text);
+  }
+  std::int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
 // Leading blanks, optional sign, optional "0x", then hexadecimal digits in either case.
 // 0 when there is no digit, 0xFFFFFFFF beyond 32 bits; a minus sign negates modulo 2^32.
@@ -42,6 +54,12 @@ std::string_view letterOf(RadioMode value);
 // width pads on the left with blanks, or with zeros after the sign when zeroPad is set.
 void appendFixed(std::string& out, double value, int precision, int width = 0,
                  bool zeroPad = false);
+// The same text written to buffer, which holds kFixedTextMax bytes; returns its length. width
+// counts up to kFixedWidthMax.
+constexpr int kFixedWidthMax = 24;
+constexpr std::size_t kFixedTextMax = 400;
+std::size_t writeFixed(char* buffer, double value, int precision, int width = 0,
+                       bool zeroPad = false);
 // "%d" with an optional blank-padded width.
 void appendDecimal(std::string& out, std::int64_t value, int width = 0);
 // Upper-case hexadecimal with at least minDigits digits, zero-padded ("%04lX").

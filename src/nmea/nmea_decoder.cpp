@@ -19,8 +19,34 @@ struct DecoderMessages {
   // User-provided, so that making one does not zero the whole block first.
   DecoderMessages() {}
 
+  // Destroys the objects made and empties the texts, so that the block serves a new decoder
+  // as if it were new.
+  void recycle() {
+    for (std::size_t i = 0; i < madeCount; ++i) made[i](*this);
+    madeCount = 0;
+    owner = nullptr;
+    sentence.assign(std::string_view());
+    parsed = nullptr;
+    for (std::string* text :
+         {&lastError, &parsedMnemonic, &receivedMnemonic, &description, &talkerCode, &talkerName}) {
+      text->clear();
+    }
+  }
+
   NmeaDecoder* owner = nullptr;
   std::array<NmeaMessage*, 84> table;  // filled by NmeaDecoder::messages()
+  // How to destroy each object made so far.
+  std::array<void (*)(DecoderMessages&), 84> made;
+  std::size_t madeCount = 0;
+  // The decoder's line and results; a recycled block keeps their storage.
+  NmeaSentence sentence;
+  NmeaMessage* parsed = nullptr;
+  std::string lastError;
+  std::string parsedMnemonic;
+  std::string receivedMnemonic;
+  std::string description;
+  std::string talkerCode;
+  std::string talkerName;
   std::optional<AamMessage> aam;
   std::optional<AlmMessage> alm;
   std::optional<ApbMessage> apb;
@@ -110,10 +136,52 @@ struct DecoderMessages {
 namespace {
 
 template <auto member>
+void destroyIn(DecoderMessages& objects) {
+  (objects.*member).reset();
+}
+
+template <auto member>
 NmeaMessage& messageIn(DecoderMessages& objects) {
   auto& slot = objects.*member;
-  if (!slot) slot.emplace().setOwner(objects.owner);
+  if (!slot) {
+    slot.emplace().setOwner(objects.owner);
+    objects.made[objects.madeCount++] = &destroyIn<member>;
+  }
   return *slot;
+}
+
+// Each thread keeps the block of the last decoder it destroyed for the next one it makes:
+// a decoder made per sentence then allocates nothing. The spare is freed when the thread ends;
+// decoders destroyed after that (static ones) free their own.
+struct SpareBlock {
+  DecoderMessages* block = nullptr;
+  bool closed = false;
+};
+thread_local SpareBlock spare;
+
+struct SpareRelease {
+  SpareRelease() = default;
+  SpareRelease(const SpareRelease&) = delete;
+  SpareRelease& operator=(const SpareRelease&) = delete;
+  ~SpareRelease() {
+    delete spare.block;
+    spare.block = nullptr;
+    spare.closed = true;
+  }
+};
+
+std::unique_ptr<DecoderMessages> takeBlock() {
+  if (spare.block == nullptr) return std::make_unique<DecoderMessages>();
+  std::unique_ptr<DecoderMessages> block(spare.block);
+  spare.block = nullptr;
+  return block;
+}
+
+void keepBlock(std::unique_ptr<DecoderMessages> block) {
+  if (spare.closed || spare.block != nullptr) return;
+  thread_local SpareRelease release;  // frees the spare at the thread's end
+  block->recycle();
+  spare.block = block.release();
 }
 
 struct MessageEntry {
@@ -224,8 +292,11 @@ int entryIndexOf(std::string_view mnemonic) {
 }
 
 // Consecutive lines mostly repeat the talker and the type: comparing is cheaper than assigning.
+// The texts are a few bytes long, so a loop beats a call to memcmp.
 void assignIfDifferent(std::string& text, std::string_view value) {
-  if (text != value) text.assign(value);
+  bool same = text.size() == value.size();
+  for (std::size_t i = 0; same && i < value.size(); ++i) same = text[i] == value[i];
+  if (!same) text.assign(value);
 }
 
 // The mnemonic a line is looked up by: "P" for every proprietary sentence, otherwise the last
@@ -237,51 +308,72 @@ std::string_view candidateMnemonic(std::string_view address) {
 
 }  // namespace
 
-NmeaDecoder::NmeaDecoder() : objects(std::make_unique<DecoderMessages>()) {
+NmeaDecoder::NmeaDecoder() : objects(takeBlock()) {
   objects->owner = this;
 }
 
-NmeaDecoder::~NmeaDecoder() = default;
+NmeaDecoder::~NmeaDecoder() {
+  keepBlock(std::move(objects));
+}
+
+const std::string& NmeaDecoder::lastError() const {
+  return objects->lastError;
+}
+const std::string& NmeaDecoder::parsedMnemonic() const {
+  return objects->parsedMnemonic;
+}
+const std::string& NmeaDecoder::receivedMnemonic() const {
+  return objects->receivedMnemonic;
+}
+const std::string& NmeaDecoder::description() const {
+  return objects->description;
+}
+const std::string& NmeaDecoder::talkerCode() const {
+  return objects->talkerCode;
+}
+const std::string& NmeaDecoder::talkerName() const {
+  return objects->talkerName;
+}
 
 NmeaDecoder& NmeaDecoder::setText(std::string_view text) {
-  sentence.assign(text.substr(0, text.find('\0')));
+  objects->sentence.assign(text.substr(0, text.find('\0')));
   return *this;
 }
 
 bool NmeaDecoder::isFramed() const {
-  const std::string& text = sentence.text();
+  const std::string& text = objects->sentence.text();
   return text.size() >= 2 && text.front() == '$' && text.ends_with("\r\n");
 }
 
 bool NmeaDecoder::decode() {
   if (!isFramed()) return false;
-  const std::string_view candidate = candidateMnemonic(sentence.fieldView(0));
-  assignIfDifferent(receivedMnemonic_, candidate);
+  const std::string_view candidate = candidateMnemonic(objects->sentence.fieldView(0));
+  assignIfDifferent(objects->receivedMnemonic, candidate);
   NmeaMessage* message = find(candidate);
   if (message == nullptr) {
-    lastError_.assign(candidate).append(" is an unknown type of sentence");
+    objects->lastError.assign(candidate).append(" is an unknown type of sentence");
     return false;
   }
-  if (!message->decode(sentence)) {
-    lastError_ = message->errorText;
+  if (!message->decode(objects->sentence)) {
+    objects->lastError = message->errorText;
     return false;
   }
-  parsed = message;
-  assignIfDifferent(lastError_, "No Error");
-  assignIfDifferent(parsedMnemonic_, message->mnemonic);
-  const std::string code = talkerCodeOf(sentence.text());
-  if (code != talkerCode_) {
-    talkerCode_ = code;
-    assignTalkerName(talkerName_, talkerCode_);
+  objects->parsed = message;
+  assignIfDifferent(objects->lastError, "No Error");
+  assignIfDifferent(objects->parsedMnemonic, message->mnemonic);
+  const std::string_view code = talkerCodeOf(objects->sentence.text());
+  if (code != objects->talkerCode) {
+    objects->talkerCode.assign(code);
+    assignTalkerName(objects->talkerName, objects->talkerCode);
   }
-  message->describeTo(description_);
+  message->describeTo(objects->description);
   return true;
 }
 
 std::string NmeaDecoder::encodeParsed() const {
-  if (parsed == nullptr) return {};
+  if (objects->parsed == nullptr) return {};
   NmeaSentence written;
-  parsed->encode(written);
+  objects->parsed->encode(written);
   return written.sentenceText();
 }
 

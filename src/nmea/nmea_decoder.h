@@ -29,15 +29,15 @@ class NmeaDecoder {
   bool decode();
 
   // "No Error", or the reason of the last failure; empty until a framed line was offered.
-  const std::string& lastError() const { return lastError_; }
+  const std::string& lastError() const;
   // The mnemonic of the last line decoded successfully.
-  const std::string& parsedMnemonic() const { return parsedMnemonic_; }
+  const std::string& parsedMnemonic() const;
   // The mnemonic taken from the last framed line, decoded or not ("P" for proprietary ones).
-  const std::string& receivedMnemonic() const { return receivedMnemonic_; }
+  const std::string& receivedMnemonic() const;
   // Plain-English description of the last line decoded successfully; empty for most types.
-  const std::string& description() const { return description_; }
-  const std::string& talkerCode() const { return talkerCode_; }
-  const std::string& talkerName() const { return talkerName_; }
+  const std::string& description() const;
+  const std::string& talkerCode() const;
+  const std::string& talkerName() const;
 
   // The sentence that the message object of the last successful decode writes from its
   // values, CR LF included; empty before any success.
@@ -49,13 +49,7 @@ class NmeaDecoder {
   NmeaMessage* find(std::string_view mnemonic) const;
 
  private:
-  NmeaSentence sentence;
+  // The message objects, the line and the results, in one block that a thread hands on from
+  // a destroyed decoder to the next one it makes.
   std::unique_ptr<DecoderMessages> objects;
-  NmeaMessage* parsed = nullptr;
-  std::string lastError_;
-  std::string parsedMnemonic_;
-  std::string receivedMnemonic_;
-  std::string description_;
-  std::string talkerCode_;
-  std::string talkerName_;
 };

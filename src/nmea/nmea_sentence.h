@@ -42,6 +42,8 @@ class NmeaSentence {
 
   void assign(std::string_view text) { sentenceText_.assign(text); }
   void assign(const NmeaSentence& other) { sentenceText_ = other.sentenceText_; }
+  // Trades the text with other, storage and all.
+  void swapText(std::string& other) { sentenceText_.swap(other); }
 
   // Each append adds "," and the value's written form; Unset values leave an empty field.
   void append(TransducerKind value);

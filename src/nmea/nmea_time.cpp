@@ -29,9 +29,36 @@ struct LocalDay {
   const char* zoneNames[2] = {nullptr, nullptr};
   long zoneOffset = 0;
   int zoneHasDaylight = 0;
+  unsigned generation = 0;  // counts rebuilds: caches made for an older one are stale
 };
 
 thread_local LocalDay day;
+
+// Local midnight of a date and of the day after, and whether the day keeps one UTC offset.
+struct DayBounds {
+  std::time_t start = 0;
+  std::time_t end = 0;
+  bool uniform = false;
+};
+
+DayBounds boundsOf(const std::tm& midnight) {
+  DayBounds bounds;
+  std::tm start = midnight;
+  bounds.start = mktime(&start);
+  std::tm next = midnight;
+  next.tm_mday += 1;
+  bounds.end = mktime(&next);
+  if (bounds.start == -1 || bounds.end == -1) return bounds;
+  std::tm first{};
+  std::tm last{};
+  localtime_r(&bounds.start, &first);
+  std::time_t lastSecond = bounds.end - 1;
+  localtime_r(&lastSecond, &last);
+  bounds.uniform = bounds.end - bounds.start == kSecondsPerDay &&
+                   first.tm_gmtoff == last.tm_gmtoff && first.tm_hour == 0 && first.tm_min == 0 &&
+                   first.tm_sec == 0;
+  return bounds;
+}
 
 bool zoneChanged(std::time_t now) {
   if (tzname[0] != day.zoneNames[0] || tzname[1] != day.zoneNames[1] ||
@@ -61,20 +88,13 @@ void rebuild(std::time_t now) {
   local.tm_min = 0;
   local.tm_sec = 0;
   local.tm_isdst = -1;
-  std::tm start = local;
-  day.start = mktime(&start);
-  std::tm next = local;
-  next.tm_mday += 1;
-  day.end = mktime(&next);
+  const DayBounds bounds = boundsOf(local);
+  day.start = bounds.start;
+  day.end = bounds.end;
+  day.uniform = bounds.uniform;
   day.date = local;
-  std::tm first{};
-  std::tm last{};
-  localtime_r(&day.start, &first);
-  std::time_t lastSecond = day.end - 1;
-  localtime_r(&lastSecond, &last);
-  day.uniform = day.end - day.start == kSecondsPerDay && first.tm_gmtoff == last.tm_gmtoff &&
-                first.tm_hour == 0 && first.tm_min == 0 && first.tm_sec == 0;
   day.valid = true;
+  ++day.generation;
 }
 
 // Today's local day, for the current time.
@@ -85,6 +105,40 @@ const LocalDay& today(std::time_t now) {
 
 NmeaTime fromTimeT(std::time_t t) {
   return NmeaTime(std::chrono::seconds(t));
+}
+
+// The last calendar date a sentence named (time sentences repeat it), with its bounds.
+struct NamedDate {
+  unsigned generation = 0;  // of the local day it was made under; 0 is never current
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  DayBounds bounds;
+};
+
+thread_local NamedDate lastDate;
+
+// The seconds since the local midnight of a plausible date (month 1 to 12, day 1 to 31) when
+// that day keeps one UTC offset and the clock time falls within it; otherwise false, and the
+// C library must judge.
+bool secondsIntoUniformDay(const std::tm& when, std::time_t& result) {
+  if (when.tm_mon < 0 || when.tm_mon > 11 || when.tm_mday < 1 || when.tm_mday > 31) return false;
+  const long long total = static_cast<long long>(when.tm_hour) * 3600 +
+                          static_cast<long long>(when.tm_min) * 60 + when.tm_sec;
+  if (total < 0 || total >= kSecondsPerDay) return false;
+  const unsigned generation = today(std::time(nullptr)).generation;  // notices a new zone
+  if (lastDate.generation != generation || lastDate.year != when.tm_year ||
+      lastDate.month != when.tm_mon || lastDate.day != when.tm_mday) {
+    std::tm midnight{};
+    midnight.tm_year = when.tm_year;
+    midnight.tm_mon = when.tm_mon;
+    midnight.tm_mday = when.tm_mday;
+    midnight.tm_isdst = -1;
+    lastDate = {generation, when.tm_year, when.tm_mon, when.tm_mday, boundsOf(midnight)};
+  }
+  if (!lastDate.bounds.uniform) return false;
+  result = lastDate.bounds.start + static_cast<std::time_t>(total);
+  return true;
 }
 
 NmeaTime todayAt(long long hours, long long minutes, long long seconds) {
@@ -159,6 +213,8 @@ NmeaTime localDateTime(int year, int month, int day, int hours, int minutes, int
   when.tm_min = minutes;
   when.tm_sec = seconds;
   when.tm_isdst = -1;
+  std::time_t cached = 0;
+  if (secondsIntoUniformDay(when, cached)) return fromTimeT(cached);
   return fromTimeT(mktime(&when));
 }
 
@@ -180,12 +236,19 @@ NmeaTime clockTimeFrom(std::string_view text) {
 void formatTimeOfDayTo(std::string& out, NmeaTime time) {
   LocalClock clock = localClockOf(time);
   int twelveHour = clock.hours % 12 == 0 ? 12 : clock.hours % 12;
-  appendTwoDigits(out, twelveHour);
-  out.push_back(':');
-  appendTwoDigits(out, clock.minutes);
-  out.push_back('.');
-  appendTwoDigits(out, clock.seconds);
-  out += clock.hours < 12 ? " AM" : " PM";
+  auto digit = [](int value) { return static_cast<char>('0' + value); };
+  const char text[] = {digit(twelveHour / 10 % 10),
+                       digit(twelveHour % 10),
+                       ':',
+                       digit(clock.minutes / 10 % 10),
+                       digit(clock.minutes % 10),
+                       '.',
+                       digit(clock.seconds / 10 % 10),
+                       digit(clock.seconds % 10),
+                       ' ',
+                       clock.hours < 12 ? 'A' : 'P',
+                       'M'};
+  out.append(text, sizeof text);
 }
 
 std::string formatTimeOfDay(NmeaTime time) {

@@ -1,5 +1,7 @@
 #include "nmea/nmea_values.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -120,14 +122,29 @@ std::string GeoPosition::describe() const {
   return out;
 }
 
+namespace {
+
+// "48  7.03800": whole degrees, a blank and the minutes as "%8.5f".
+char* writeDegreesAndMinutes(char* next, const CoordinateValue& coordinate) {
+  next = std::to_chars(next, next + 16, coordinate.wholeDegrees()).ptr;
+  *next++ = ' ';
+  return next + writeFixed(next, coordinate.minutes(), 5, 8);
+}
+
+char* writeText(char* next, std::string_view text) {
+  return std::copy(text.begin(), text.end(), next);
+}
+
+}  // namespace
+
 void GeoPosition::describeTo(std::string& out) const {
-  out += "Latitude ";
-  appendDecimal(out, latitude.wholeDegrees());
-  out.push_back(' ');
-  appendFixed(out, latitude.minutes(), 5, 8);
-  out += latitude.hemisphere == LatHemisphere::North ? " North, Longitude " : " South, Longitude ";
-  appendDecimal(out, longitude.wholeDegrees());
-  out.push_back(' ');
-  appendFixed(out, longitude.minutes(), 5, 8);
-  out += longitude.hemisphere == LonHemisphere::East ? " East" : " West";
+  // Built in one buffer and appended once: the pieces are many and short.
+  char text[2 * kFixedTextMax + 64];
+  char* next = writeText(text, "Latitude ");
+  next = writeDegreesAndMinutes(next, latitude);
+  next = writeText(next, latitude.hemisphere == LatHemisphere::North ? " North, Longitude "
+                                                                     : " South, Longitude ");
+  next = writeDegreesAndMinutes(next, longitude);
+  next = writeText(next, longitude.hemisphere == LonHemisphere::East ? " East" : " West");
+  out.append(text, static_cast<std::size_t>(next - text));
 }

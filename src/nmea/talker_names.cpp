@@ -82,9 +82,9 @@ constexpr auto kTalkerKeys = [] {
 
 }  // namespace
 
-std::string talkerCodeOf(std::string_view text) {
+std::string_view talkerCodeOf(std::string_view text) {
   if (text.size() < 3 || text[0] != '$') return {};
-  return std::string(text.substr(1, 2));
+  return text.substr(1, 2);
 }
 
 void assignTalkerName(std::string& out, std::string_view code) {

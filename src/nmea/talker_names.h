@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
-// The two characters after a leading "$" of a text of three or more characters, else empty.
-std::string talkerCodeOf(std::string_view text);
+// The two characters after a leading "$" of a text of three or more characters, else empty; a
+// view into text.
+std::string_view talkerCodeOf(std::string_view text);
 
 // The description of a talker identifier (its first two characters, case-sensitive), or
 // "Unknown - " followed by the identifier.

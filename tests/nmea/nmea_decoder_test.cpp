@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nmea/nmea_message.h"
+#include "nmea/satellite_messages.h"
 #include "test_sentences.h"
 
 namespace {
@@ -121,6 +122,39 @@ TEST(NmeaDecoder, AFailureKeepsTheLastSuccess) {
   EXPECT_EQ(decoder.description(), kGgaDescription);
   EXPECT_EQ(decoder.encodeParsed(),
             "$--GGA,123519,4807.04,N,01131.00,E,1,8,0.900,545.400,M,46.900,M,0.000,0*71\r\n");
+}
+
+// A decoder made after another one was destroyed takes over its storage: nothing of the old
+// decoder's line, results or message objects may show.
+TEST(NmeaDecoder, ADecoderMadeAfterAnotherStartsEmpty) {
+  {
+    NmeaDecoder used;
+    ASSERT_TRUE(used.setText(kGga).decode());
+    ASSERT_TRUE(
+        used.setText("$GPGSV,3,1,09,01,10,158,45,03,72,164,42,11,24,279,,14,30,119,47*7A\r\n")
+            .decode());
+    EXPECT_FALSE(used.setText("$GPXYZ,1*00\r\n").decode());
+  }
+  NmeaDecoder decoder;
+  EXPECT_FALSE(decoder.isFramed());
+  EXPECT_FALSE(decoder.decode());
+  for (const std::string* text :
+       {&decoder.lastError(), &decoder.parsedMnemonic(), &decoder.receivedMnemonic(),
+        &decoder.description(), &decoder.talkerCode(), &decoder.talkerName()}) {
+    EXPECT_EQ(*text, "");
+  }
+  EXPECT_EQ(decoder.encodeParsed(), "");
+  EXPECT_EQ(static_cast<GsvMessage*>(decoder.find("GSV"))->satellites[0], SatelliteInView());
+  NmeaDecoder fresh;  // made without a block to take over
+  for (NmeaMessage* message : decoder.messages()) {
+    NmeaSentence written;
+    NmeaSentence expected;
+    message->encode(written);
+    fresh.find(message->mnemonic)->encode(expected);
+    EXPECT_EQ(written.text(), expected.text()) << message->mnemonic;
+    EXPECT_EQ(message->errorText, "") << message->mnemonic;
+    EXPECT_EQ(message->owner, &decoder) << message->mnemonic;
+  }
 }
 
 TEST(NmeaDecoder, TableHoldsEveryTypeOnceInByteOrder) {
