@@ -38,9 +38,6 @@ class NetworkPort : public PortDevice {
   // Runs body on the port's own thread; body returns once stopping() turns true. False when the
   // thread cannot be made, with the reason in error.
   bool startIo(std::function<void()> body, std::string& error);
-  // Waits until done() holds (true), or limit passed or stop() turned true first (false).
-  static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
-                        const StopRequested& stop);
   // Ends that thread; every subclass calls it first in its destructor.
   void stopIo();
   bool stopping() const { return stopping_; }

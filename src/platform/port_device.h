@@ -62,4 +62,10 @@ class PortDevice {
   // Where the port's own notices go from now on; the ones raised before are given to it first.
   // Ports that raise none ignore it.
   virtual void setNoticeSink(PortNoticeSink) {}
+
+ protected:
+  // Checks done() every 10 ms until it holds (true), or limit passed or stop() turned true
+  // first (false): the waits of ports that can only look.
+  static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                        const StopRequested& stop);
 };

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -178,10 +177,5 @@ bool VirtualPort::waitUntilSent(std::chrono::milliseconds, const StopRequested&)
 
 bool VirtualPort::waitForListener(std::chrono::milliseconds limit,
                                   const StopRequested& stop) const {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (farEndClosed()) {
-    if ((stop && stop()) || std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return waitUntil([this] { return !farEndClosed(); }, limit, stop);
 }

@@ -103,16 +103,14 @@ void runSimulation(SerialLink& link, const SimulationParams& params) {
     writePort(bytes.data(), static_cast<int>(bytes.size()), *port, stop);
     return true;
   };
+  runBursts(*params.model, schedule, clock, params.limits,
+            params.impair ? impairedSink(*params.impair, clock, write) : write, &ended);
   if (params.impair) {
-    runBursts(*params.model, schedule, clock, params.limits,
-              impairedSink(*params.impair, clock, write), &ended);
     if (ended) flushImpaired(*params.impair, write);
     if (params.owner != nullptr) {
       params.owner->post(kEchoPanel, params.impair->counts().summary() + "\r\n",
                          ReceiveTextKind::Notice, true);
     }
-  } else {
-    runBursts(*params.model, schedule, clock, params.limits, write, &ended);
   }
   if (ended && !link.writeStopped() && params.owner != nullptr) params.owner->senderEnded();
 }
