@@ -2,13 +2,6 @@
 
 #include <cstdint>
 
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::size_t checksumStarOf(std::string_view line) {
   const std::size_t star = line.rfind('*');
   if (star == std::string_view::npos || star == 0 || line.size() < star + 3 ||

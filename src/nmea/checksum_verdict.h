@@ -20,7 +20,12 @@ ChecksumVerdict checksumVerdictOf(std::string_view line);
 std::string_view checksumVerdictName(ChecksumVerdict verdict);
 
 // The value of a hex digit (either case), or -1.
-int hexDigitValue(char c);
+inline int hexDigitValue(char c) {
+  const unsigned byte = static_cast<unsigned char>(c);
+  if (byte - '0' < 10) return static_cast<int>(byte - '0');
+  const unsigned letter = (byte | 0x20) - 'a';  // either case
+  return letter < 6 ? static_cast<int>(letter) + 10 : -1;
+}
 
 // The index of the last "*" of line when two hex digits follow it, else npos.
 std::size_t checksumStarOf(std::string_view line);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,6 +17,7 @@ bool isSeparator(char c) {
   return c == ',' || c == '*';
 }
 
+#if !defined(__SSE2__)
 // What the index pass does with each byte.
 enum ByteClass : std::uint8_t { kPlain, kComma, kStar, kLineEnd, kZero };
 
@@ -28,6 +30,7 @@ constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
   classes[0] = kZero;
   return classes;
 }();
+#endif
 
 }  // namespace
 
@@ -35,36 +38,94 @@ FieldReader::FieldReader(const NmeaSentence& sentence) : text_(sentence.text()) 
   // Locals, not members, in the loops: stores through a char pointer may alias members.
   const unsigned char* text = reinterpret_cast<const unsigned char*>(text_.data());
   const std::size_t length = text_.size();
-  std::uint32_t starts[kIndexedFields];
+  // Room for one block's separators beyond the index: written, then dropped.
+  std::uint32_t starts[kIndexedFields + 16];
   starts[0] = 1;
   int indexed = 1;
   int dataFields = 0;
   unsigned checksum = 0;
   bool zeroByte = false;
-  std::size_t i = 1;
-  // Up to the first "*", CR or LF: checksum, data fields and their starts. Sixteen bytes at a
-  // time while no such byte is among them, then byte by byte.
 #if defined(__SSE2__)
+  // Sixteen bytes at a time from index 1. The checksum runs up to the first "*", CR or LF, the
+  // data fields up to the first "*"; every "," and "*" starts a field. The last block is
+  // loaded so that it ends at the end of the text (a text shorter than a block is copied into
+  // one first), and the lanes already seen are masked off.
   const __m128i comma = _mm_set1_epi8(',');
   const __m128i star = _mm_set1_epi8('*');
   const __m128i carriageReturn = _mm_set1_epi8('\r');
   const __m128i lineFeed = _mm_set1_epi8('\n');
   const __m128i zero = _mm_setzero_si128();
+  const __m128i laneNumbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   __m128i blockChecksum = _mm_setzero_si128();
-  for (; i + 16 <= length; i += 16) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    __m128i stops = _mm_or_si128(
-        _mm_cmpeq_epi8(block, star),
-        _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, lineFeed)));
-    if (_mm_movemask_epi8(stops) != 0) break;
-    blockChecksum = _mm_xor_si128(blockChecksum, block);
-    zeroByte |= _mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0;
-    for (unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma)));
-         commas != 0; commas &= commas - 1) {
-      ++dataFields;
-      std::size_t at = i + static_cast<std::size_t>(std::countr_zero(commas));
-      if (indexed < kIndexedFields) starts[indexed++] = static_cast<std::uint32_t>(at + 1);
+  bool checksumOpen = true;
+  bool starSeen = false;
+  // Appends the starts of the fields after the separators in `bits` (lanes of a block whose
+  // lane 0 is text index `base`); returns how many there were.
+  auto addStarts = [&](unsigned bits, std::size_t base) {
+    const int before = indexed;
+    for (; bits != 0; bits &= bits - 1) {
+      starts[indexed++] = static_cast<std::uint32_t>(base + std::countr_zero(bits) + 1);
     }
+    const int added = indexed - before;
+    indexed = std::min(indexed, kIndexedFields);
+    return added;
+  };
+  for (std::size_t at = 1; at < length; at += 16) {
+    // The usual block: whole, before any "*", CR or LF.
+    if (checksumOpen && at + 16 <= length) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      const __m128i stops = _mm_or_si128(
+          _mm_cmpeq_epi8(block, star),
+          _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, lineFeed)));
+      if (_mm_movemask_epi8(stops) == 0) {
+        blockChecksum = _mm_xor_si128(blockChecksum, block);
+        zeroByte |= _mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0;
+        dataFields +=
+            addStarts(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma))), at);
+        continue;
+      }
+    }
+    // Any other block: the lanes from `at` on, up to the end of the text.
+    __m128i block;
+    std::size_t base = at;  // the text index of lane 0
+    if (at + 16 <= length) {
+      block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    } else if (length >= 16) {
+      base = length - 16;
+      block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + base));
+    } else {
+      unsigned char padded[16] = {};
+      std::memcpy(padded, text, length);
+      base = 0;
+      block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+    }
+    const int firstLane = static_cast<int>(at - base);
+    const int endLane = static_cast<int>(std::min<std::size_t>(length - base, 16));
+    const unsigned lanes = ((1u << endLane) - 1) & ~((1u << firstLane) - 1);
+    auto lanesOf = [&](__m128i equal) {
+      return static_cast<unsigned>(_mm_movemask_epi8(equal)) & lanes;
+    };
+    const unsigned stars = lanesOf(_mm_cmpeq_epi8(block, star));
+    const unsigned commas = lanesOf(_mm_cmpeq_epi8(block, comma));
+    zeroByte |= lanesOf(_mm_cmpeq_epi8(block, zero)) != 0;
+    if (checksumOpen) {
+      const unsigned stops = stars | lanesOf(_mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn),
+                                                          _mm_cmpeq_epi8(block, lineFeed)));
+      const int checksumEnd = stops != 0 ? std::countr_zero(stops) : endLane;
+      const __m128i summed = _mm_and_si128(
+          _mm_cmpgt_epi8(laneNumbers, _mm_set1_epi8(static_cast<char>(firstLane - 1))),
+          _mm_cmplt_epi8(laneNumbers, _mm_set1_epi8(static_cast<char>(checksumEnd))));
+      blockChecksum = _mm_xor_si128(blockChecksum, _mm_and_si128(block, summed));
+      checksumOpen = stops == 0;
+    }
+    // The commas before the first "*" are data fields; they come first in lane order.
+    unsigned dataCommas = 0;
+    if (!starSeen) {
+      dataCommas = stars != 0 ? commas & ((1u << std::countr_zero(stars)) - 1) : commas;
+      starSeen = stars != 0;
+    }
+    dataFields += addStarts(dataCommas, base);
+    addStarts((commas | stars) & ~dataCommas, base);
   }
   std::uint64_t folded = static_cast<std::uint64_t>(_mm_cvtsi128_si64(blockChecksum)) ^
                          static_cast<std::uint64_t>(
@@ -73,7 +134,8 @@ FieldReader::FieldReader(const NmeaSentence& sentence) : text_(sentence.text()) 
   folded ^= folded >> 16;
   folded ^= folded >> 8;
   checksum = static_cast<std::uint8_t>(folded);
-#endif
+#else
+  std::size_t i = 1;
   for (; i < length; ++i) {
     unsigned char c = text[i];
     std::uint8_t kind = kByteClasses[c];
@@ -103,6 +165,7 @@ FieldReader::FieldReader(const NmeaSentence& sentence) : text_(sentence.text()) 
     if (!starSeen) ++dataFields;
     if (indexed < kIndexedFields) starts[indexed++] = static_cast<std::uint32_t>(i + 1);
   }
+#endif
   std::copy(starts, starts + indexed, starts_);
   indexed_ = indexed;
   // Every field of the index ends before the next start; the last one at the end of the text

@@ -57,7 +57,7 @@ class FieldReader {
   void checkRequired(int) {}
 
   void operator()(int n, std::string& member) { member.assign(field(n)); }
-  void operator()(int n, double& member) { member = realOf(field(n)); }
+  void operator()(int n, double& member) { member = realAt(n); }
   void operator()(int n, std::int32_t& member) { member = integerOf(field(n)); }
   void operator()(int n, std::int16_t& member) {
     member = static_cast<std::int16_t>(integerOf(field(n)));
@@ -73,8 +73,8 @@ class FieldReader {
   void operator()(int n, TransducerKind& member) { member = transducerKindOf(field(n)); }
   void operator()(int n, RadioMode& member) { member = radioModeOf(field(n)); }
   void operator()(int n, GeoPosition& member) {
-    member.latitude.set(realOf(field(n)), field(n + 1));
-    member.longitude.set(realOf(field(n + 2)), field(n + 3));
+    member.latitude.set(realAt(n), field(n + 1));
+    member.longitude.set(realAt(n + 2), field(n + 3));
   }
   template <class R>
   requires FieldRecord<R, FieldReader>
@@ -121,6 +121,7 @@ class FieldReader {
  private:
   static constexpr int kIndexedFields = 48;
 
+  double realAt(int n) const { return realOf(field(n), text_.data() + text_.size()); }
   // Fields the index cannot cut out alone: beyond it, or in a text with zero bytes.
   std::string_view scannedField(int n) const;
 

@@ -1,9 +1,13 @@
 #include "nmea/field_text.h"
 
+#include "nmea/checksum_verdict.h"
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -15,13 +19,6 @@ bool isBlank(char c) {
 }
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 std::size_t skipBlanks(std::string_view text) {
@@ -74,10 +71,14 @@ double outOfRange(std::string_view number, bool negative) {
 template <class E>
 E letterLookup(std::string_view text, std::string_view letters, bool codeIsLetter) {
   if (text.size() != 1) return E{};
-  std::size_t at = letters.find(text[0]);
-  if (at == std::string_view::npos) return E{};
-  return static_cast<E>(codeIsLetter ? static_cast<unsigned char>(text[0])
-                                     : static_cast<int>(at) + 1);
+  // A loop, not find(): the tables hold a few letters, too few for a call to memchr.
+  for (std::size_t at = 0; at < letters.size(); ++at) {
+    if (letters[at] == text[0]) {
+      return static_cast<E>(codeIsLetter ? static_cast<unsigned char>(text[0])
+                                         : static_cast<int>(at) + 1);
+    }
+  }
+  return E{};
 }
 
 // Letters indexed by value - 1, for the enumerations numbered 1, 2, ...
@@ -105,12 +106,13 @@ constexpr std::string_view kRadioModeLetters = "demoqswx{|";
 
 namespace {
 
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Plain decimals of up to 15 digits, the usual case in sentences: the digits form
 // an exact integer and one multiplication or division by an exact power of ten is correctly
 // rounded, so the result equals the full conversion. False when the text needs more.
 bool simpleDecimal(std::string_view text, double& value) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* next = text.data();
   const char* const last = next + text.size();
   std::uint64_t digits = 0;
@@ -129,17 +131,69 @@ bool simpleDecimal(std::string_view text, double& value) {
   // Leading zeros count too: such rare texts simply take the full path.
   if (count + decimals > 15) return false;
   if (next != last && (*next == 'e' || *next == 'E')) return false;
-  value = static_cast<double>(digits) / kPowers[decimals];
+  value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
   return true;
 }
 
-}  // namespace
-
-double realOf(std::string_view text) {
-  // The usual field first: no blanks, no sign, a digit first.
-  if (double value = 0.0; !text.empty() && isDigit(text[0]) && simpleDecimal(text, value)) {
-    return value;
+// The run of digits that starts at `first`, up to eight, read as one 64-bit word (eight bytes
+// from first must be readable): returns their count and sets value. The bytes after the run
+// may hold anything; a borrow or carry from them only reaches later bytes.
+std::size_t leadingDigitsOfWord(const char* first, std::uint64_t& value) {
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t word = 0;
+  std::memcpy(&word, first, sizeof word);
+  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  // A byte is a digit when it and the byte plus 6 both have 3 as their high nibble.
+  const std::uint64_t nonDigits =
+      ((word & kHighNibbles) ^ kZeros) | (((word + 0x0606060606060606) & kHighNibbles) ^ kZeros);
+  const std::size_t count =
+      nonDigits == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(nonDigits)) / 8;
+  if (count == 0) {
+    value = 0;
+    return 0;
   }
+  // The digits' values in the top bytes, zeros below them as leading zeros; then pairs,
+  // fours and the eight are combined by multiplication.
+  std::uint64_t digits = (word - kZeros) << (8 * (8 - count));
+  digits = digits * 10 + (digits >> 8);
+  constexpr std::uint64_t kPairMask = 0x000000FF000000FF;
+  value = ((digits & kPairMask) * (100 + (1000000ULL << 32)) +
+           ((digits >> 16) & kPairMask) * (1 + (10000ULL << 32))) >>
+          32;
+  return count;
+}
+
+// simpleDecimal for a text that may be read up to readableEnd, eight bytes at a time. Texts
+// whose runs of digits come too close to readableEnd, or hold eight digits or more, go the
+// byte-wise way.
+bool simpleDecimalWithin(std::string_view text, const char* readableEnd, double& value) {
+  static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  const char* next = text.data();
+  const char* const last = next + text.size();
+  std::uint64_t digits = 0;
+  const std::size_t count = readableEnd - next >= 8 ? leadingDigitsOfWord(next, digits) : 8;
+  if (count >= 8 || count > text.size()) return simpleDecimal(text, value);
+  next += count;
+  std::size_t decimals = 0;
+  if (next != last && *next == '.') {
+    ++next;
+    std::uint64_t fraction = 0;
+    decimals = readableEnd - next >= 8 ? leadingDigitsOfWord(next, fraction) : 8;
+    if (decimals >= 8 || decimals > static_cast<std::size_t>(last - next)) {
+      return simpleDecimal(text, value);
+    }
+    digits = digits * kPowers[decimals] + fraction;
+    next += decimals;
+  }
+  // At most 14 digits here.
+  if (next != last && (*next == 'e' || *next == 'E')) return false;
+  value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+  return true;
+}
+
+// The text after the usual fast paths: blanks, sign, long or exponent forms.
+double realOfRest(std::string_view text) {
   std::size_t i = skipBlanks(text);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -161,6 +215,25 @@ double realOf(std::string_view text) {
   }
   if (error != std::errc()) return 0.0;
   return negative ? -value : value;
+}
+
+}  // namespace
+
+double realOf(std::string_view text) {
+  // The usual field first: no blanks, no sign, a digit first.
+  if (double value = 0.0; !text.empty() && isDigit(text[0]) && simpleDecimal(text, value)) {
+    return value;
+  }
+  return realOfRest(text);
+}
+
+double realOf(std::string_view text, const char* readableEnd) {
+  if (text.empty()) return 0.0;  // the usual empty field
+  if (double value = 0.0;
+      !text.empty() && isDigit(text[0]) && simpleDecimalWithin(text, readableEnd, value)) {
+    return value;
+  }
+  return realOfRest(text);
 }
 
 std::int32_t integerOfText(std::string_view text) {
@@ -257,18 +330,29 @@ std::string_view letterOf(RadioMode value) {
 
 namespace {
 
-// The exact binary value of v rounded to `precision` decimals, ties to even, as printf does:
-// v = m * 2^e exactly, so v * 10^precision = m * 10^precision / 2^-e, divided in 128 bits.
-// Only for finite values whose scaled value stays below 10^18 and precisions up to 9; false
-// otherwise.
-bool fixedDigits(double value, int precision, char* buffer, std::size_t& length) {
-  static constexpr std::uint64_t kPowers[] = {1,      10,      100,      1000,      10000,
-                                              100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::uint64_t kDecimalPowers[] = {1,      10,      100,      1000,      10000,
+                                            100000, 1000000, 10000000, 100000000, 1000000000};
+
+}  // namespace
+
+bool scaledAndRounded(double magnitude, int precision, std::uint64_t& result) {
   if (precision < 0 || precision > 9) return false;
-  if (!(std::fabs(value) * static_cast<double>(kPowers[precision]) < 1e18)) return false;
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  bool negative = (bits >> 63) != 0;
-  int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t scale = kDecimalPowers[precision];
+  const double scaled = magnitude * static_cast<double>(scale);
+  if (!(scaled >= 0.0 && scaled < 1e18)) return false;  // negative, too large or NaN
+  // The product is within half an ulp of the exact one, so away from a half the rounding of
+  // the two agrees. Only values close to a half need the exact product.
+  if (scaled < 0x1p52) {
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    const double rest = scaled - static_cast<double>(whole);
+    if (std::fabs(rest - 0.5) > scaled * 0x1p-52) {
+      result = whole + (rest > 0.5 ? 1 : 0);
+      return true;
+    }
+  }
+  // Exactly: v = m * 2^e, so v * 10^precision = m * 10^precision / 2^-e, divided in 128 bits.
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
   int exponent = -1074;
   if (biasedExponent != 0) {
@@ -276,33 +360,35 @@ bool fixedDigits(double value, int precision, char* buffer, std::size_t& length)
     exponent = biasedExponent - 1075;
   }
   if (exponent >= 0) return false;  // not reached below 1e18
-  const std::uint64_t scale = kPowers[precision];
-  unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * scale;
-  int shift = -exponent;
+  const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * scale;
+  const int shift = -exponent;
   unsigned __int128 rounded = 0;
   if (shift < 128) {
-    rounded = scaled >> shift;
-    unsigned __int128 rest = scaled - (rounded << shift);
-    unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    rounded = product >> shift;
+    const unsigned __int128 rest = product - (rounded << shift);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
     if (rest > half || (rest == half && (rounded & 1) != 0)) ++rounded;
   }  // else the value is far below half a unit of the last decimal: 0
   // Below 10^18 + 1 after rounding: 64 bits hold it.
-  std::uint64_t roundedValue = static_cast<std::uint64_t>(rounded);
-  std::uint64_t whole = roundedValue / scale;
-  std::uint64_t fraction = roundedValue % scale;
+  result = static_cast<std::uint64_t>(rounded);
+  return true;
+}
 
+namespace {
+
+// The digits of v with `precision` decimals, for the values scaledAndRounded takes.
+bool fixedDigits(double value, int precision, char* buffer, std::size_t& length) {
+  std::uint64_t rounded = 0;
+  if (!scaledAndRounded(std::fabs(value), precision, rounded)) return false;
+  const std::uint64_t scale = kDecimalPowers[precision];
   length = 0;
-  if (negative) buffer[length++] = '-';
-  auto [end, error] = std::to_chars(buffer + length, buffer + 32, whole);
-  (void)error;
-  length = static_cast<std::size_t>(end - buffer);
+  if (std::signbit(value)) buffer[length++] = '-';
+  length = static_cast<std::size_t>(
+      std::to_chars(buffer + length, buffer + 32, rounded / scale).ptr - buffer);
   if (precision > 0) {
     buffer[length++] = '.';
-    for (int i = precision - 1; i >= 0; --i) {
-      buffer[length + static_cast<std::size_t>(i)] = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
     length += static_cast<std::size_t>(precision);
+    writeDigitsBefore(buffer + length, rounded % scale, precision);
   }
   return true;
 }

@@ -2,7 +2,9 @@
 // Reading never fails: text that does not fit gives 0 or Unset.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,9 @@
 // stops at the first character that does not fit. 0.0 when no number starts the text;
 // hexadecimal, "inf" and "nan" forms are no number.
 double realOf(std::string_view text);
+// The same reading of a text whose bytes may be read on up to readableEnd (the end of the
+// sentence it lies in): the usual field is then read eight bytes at a time.
+double realOf(std::string_view text, const char* readableEnd);
 
 // Decimal integer read the same way; saturates at the 32-bit limits.
 std::int32_t integerOfText(std::string_view text);
@@ -60,6 +65,33 @@ constexpr int kFixedWidthMax = 24;
 constexpr std::size_t kFixedTextMax = 400;
 std::size_t writeFixed(char* buffer, double value, int precision, int width = 0,
                        bool zeroPad = false);
+// |value| * 10^precision rounded to an integer as printf rounds it (ties to even, on the exact
+// binary value): the digits of "%.*f" without the point. For precisions up to 9 and results
+// below 10^18; false otherwise.
+bool scaledAndRounded(double magnitude, int precision, std::uint64_t& result);
+// "00" to "99", for writing digits two at a time.
+inline constexpr auto kDecimalDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+// The `count` low decimal digits of value, zero-padded, written to end right before `end`.
+inline void writeDigitsBefore(char* end, std::uint64_t value, int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, &kDecimalDigitPairs[static_cast<std::size_t>(value % 100 * 2)], 2);
+    value /= 100;
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + value % 10);
+}
+// Copies text to next; returns its end.
+inline char* writeText(char* next, std::string_view text) {
+  std::memcpy(next, text.data(), text.size());
+  return next + text.size();
+}
 // "%d" with an optional blank-padded width.
 void appendDecimal(std::string& out, std::int64_t value, int width = 0);
 // Upper-case hexadecimal with at least minDigits digits, zero-padded ("%04lX").

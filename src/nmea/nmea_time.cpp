@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -23,7 +24,6 @@ struct LocalDay {
   std::time_t start = 0;
   std::time_t end = 0;
   std::tm date{};  // today's local date, 00:00:00
-  std::string zone;
   bool zoneSet = false;
   std::time_t zoneReadAt = 0;
   const char* zoneNames[2] = {nullptr, nullptr};
@@ -32,7 +32,10 @@ struct LocalDay {
   unsigned generation = 0;  // counts rebuilds: caches made for an older one are stale
 };
 
+// Trivial to construct, so that the per-call checks reach it without a thread-local guard;
+// the zone's text lives apart, read once per second at most.
 thread_local LocalDay day;
+thread_local std::string dayZone;
 
 // Local midnight of a date and of the day after, and whether the day keeps one UTC offset.
 struct DayBounds {
@@ -69,13 +72,13 @@ bool zoneChanged(std::time_t now) {
   day.zoneReadAt = now;
   const char* zone = std::getenv("TZ");
   if ((zone != nullptr) != day.zoneSet) return true;
-  return zone != nullptr && day.zone != zone;
+  return zone != nullptr && dayZone != zone;
 }
 
 void rebuild(std::time_t now) {
   const char* zone = std::getenv("TZ");
   day.zoneSet = zone != nullptr;
-  day.zone = zone != nullptr ? zone : "";
+  dayZone = zone != nullptr ? zone : "";
   day.zoneReadAt = now;
   tzset();
   day.zoneNames[0] = tzname[0];
@@ -233,22 +236,27 @@ NmeaTime clockTimeFrom(std::string_view text) {
   return todayAt(clock.hours, clock.minutes, clock.seconds);
 }
 
+char* writeTimeOfDay(char* next, NmeaTime time) {
+  const LocalClock clock = localClockOf(time);
+  const int twelveHour = clock.hours % 12 == 0 ? 12 : clock.hours % 12;
+  auto pair = [&](int value) {
+    std::memcpy(next, &kDecimalDigitPairs[static_cast<std::size_t>(value % 100 * 2)], 2);
+    next += 2;
+  };
+  pair(twelveHour);
+  *next++ = ':';
+  pair(clock.minutes);
+  *next++ = '.';
+  pair(clock.seconds);
+  *next++ = ' ';
+  *next++ = clock.hours < 12 ? 'A' : 'P';
+  *next++ = 'M';
+  return next;
+}
+
 void formatTimeOfDayTo(std::string& out, NmeaTime time) {
-  LocalClock clock = localClockOf(time);
-  int twelveHour = clock.hours % 12 == 0 ? 12 : clock.hours % 12;
-  auto digit = [](int value) { return static_cast<char>('0' + value); };
-  const char text[] = {digit(twelveHour / 10 % 10),
-                       digit(twelveHour % 10),
-                       ':',
-                       digit(clock.minutes / 10 % 10),
-                       digit(clock.minutes % 10),
-                       '.',
-                       digit(clock.seconds / 10 % 10),
-                       digit(clock.seconds % 10),
-                       ' ',
-                       clock.hours < 12 ? 'A' : 'P',
-                       'M'};
-  out.append(text, sizeof text);
+  char text[kTimeOfDayLength];
+  out.append(text, static_cast<std::size_t>(writeTimeOfDay(text, time) - text));
 }
 
 std::string formatTimeOfDay(NmeaTime time) {

@@ -37,6 +37,9 @@ ClockTime clockPairsOf(std::string_view text);
 // Local time of day as "%I:%M.%S %p": "12:35.19 PM".
 std::string formatTimeOfDay(NmeaTime time);
 void formatTimeOfDayTo(std::string& out, NmeaTime time);
+// The same kTimeOfDayLength characters written at next; returns the end.
+constexpr std::size_t kTimeOfDayLength = 11;
+char* writeTimeOfDay(char* next, NmeaTime time);
 
 // Local hours, minutes and seconds as "%H%M%S": "123519".
 std::string formatClock(NmeaTime time);

@@ -12,41 +12,62 @@ namespace {
 
 constexpr double kOneSixtieth = 0.016666666666666666;
 
-// The whole part w and its last two digits, w mod 100, of a ddmm.mmmm value.
+// A ddmm.mmmm value's whole part w split at its last two digits: (w - w mod 100) / 100, and
+// w mod 100; then the fraction.
 struct CoordinateParts {
-  double whole;
+  double hundreds;
   double lastTwoDigits;
   double fraction;
 };
 
 CoordinateParts partsOf(double value) {
-  double whole = std::floor(value);
-  // Integer arithmetic where the whole part fits; fmod keeps C's sign rule beyond that.
-  double lastTwoDigits = std::fabs(whole) < 1e15
-                             ? static_cast<double>(static_cast<long long>(whole) % 100)
-                             : std::fmod(whole, 100.0);
-  return {whole, lastTwoDigits, value - whole};
+  // The usual value, positive: truncation is the floor, and shorter.
+  if (value >= 0.0 && value < 1e15) {
+    const auto integer = static_cast<long long>(value);
+    return {static_cast<double>(integer / 100), static_cast<double>(integer % 100),
+            value - static_cast<double>(integer)};
+  }
+  const double whole = std::floor(value);
+  // Integer arithmetic where the whole part fits, without a floating division: the quotient
+  // of a multiple of 100 by 100 is exact either way. fmod keeps C's sign rule beyond that.
+  if (std::fabs(whole) < 1e15) {
+    const auto integer = static_cast<long long>(whole);
+    return {static_cast<double>(integer / 100), static_cast<double>(integer % 100), value - whole};
+  }
+  const double lastTwoDigits = std::fmod(whole, 100.0);
+  return {(whole - lastTwoDigits) / 100.0, lastTwoDigits, value - whole};
 }
 
-}  // namespace
-
-double CoordinateValue::decimalDegrees() const {
-  CoordinateParts parts = partsOf(value);
-  return (parts.whole - parts.lastTwoDigits) / 100.0 +
-         (parts.lastTwoDigits + parts.fraction) * kOneSixtieth;
+double decimalDegreesOf(const CoordinateParts& parts) {
+  return parts.hundreds + (parts.lastTwoDigits + parts.fraction) * kOneSixtieth;
 }
 
-int CoordinateValue::wholeDegrees() const {
-  double degrees = std::floor(decimalDegrees());
+int wholeDegreesOf(const CoordinateParts& parts) {
+  const double decimal = decimalDegreesOf(parts);
+  if (decimal >= 0.0 && decimal < 1e9) return static_cast<int>(decimal);  // truncation: floor
+  double degrees = std::floor(decimal);
   if (std::isnan(degrees)) return 0;
   if (degrees >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (degrees <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(degrees);
 }
 
-double CoordinateValue::minutes() const {
-  CoordinateParts parts = partsOf(value);
+double minutesOf(const CoordinateParts& parts) {
   return parts.lastTwoDigits + parts.fraction;
+}
+
+}  // namespace
+
+double CoordinateValue::decimalDegrees() const {
+  return decimalDegreesOf(partsOf(value));
+}
+
+int CoordinateValue::wholeDegrees() const {
+  return wholeDegreesOf(partsOf(value));
+}
+
+double CoordinateValue::minutes() const {
+  return minutesOf(partsOf(value));
 }
 
 void LatitudeValue::clear() {
@@ -126,25 +147,39 @@ namespace {
 
 // "48  7.03800": whole degrees, a blank and the minutes as "%8.5f".
 char* writeDegreesAndMinutes(char* next, const CoordinateValue& coordinate) {
-  next = std::to_chars(next, next + 16, coordinate.wholeDegrees()).ptr;
+  const CoordinateParts parts = partsOf(coordinate.value);
+  next = std::to_chars(next, next + 16, wholeDegreesOf(parts)).ptr;
   *next++ = ' ';
-  return next + writeFixed(next, coordinate.minutes(), 5, 8);
-}
-
-char* writeText(char* next, std::string_view text) {
-  return std::copy(text.begin(), text.end(), next);
+  const double minutes = minutesOf(parts);
+  // The usual minutes, below 99.999995, written straight; the rest by the general rule.
+  if (std::uint64_t scaled = 0;
+      !std::signbit(minutes) && scaledAndRounded(minutes, 5, scaled) && scaled < 10000000) {
+    const std::uint64_t whole = scaled / 100000;
+    *next++ = whole < 10 ? ' ' : static_cast<char>('0' + whole / 10);
+    *next++ = static_cast<char>('0' + whole % 10);
+    *next++ = '.';
+    writeDigitsBefore(next + 5, scaled % 100000, 5);
+    return next + 5;
+  }
+  return next + writeFixed(next, minutes, 5, 8);
 }
 
 }  // namespace
 
-void GeoPosition::describeTo(std::string& out) const {
-  // Built in one buffer and appended once: the pieces are many and short.
-  char text[2 * kFixedTextMax + 64];
-  char* next = writeText(text, "Latitude ");
+// Two coordinates of whole degrees, a blank and writeFixed's text, and the words around them.
+static_assert(GeoPosition::kDescriptionMax >= 2 * (12 + kFixedTextMax) + 32);
+
+char* GeoPosition::writeDescription(char* next) const {
+  next = writeText(next, "Latitude ");
   next = writeDegreesAndMinutes(next, latitude);
   next = writeText(next, latitude.hemisphere == LatHemisphere::North ? " North, Longitude "
                                                                      : " South, Longitude ");
   next = writeDegreesAndMinutes(next, longitude);
-  next = writeText(next, longitude.hemisphere == LonHemisphere::East ? " East" : " West");
-  out.append(text, static_cast<std::size_t>(next - text));
+  return writeText(next, longitude.hemisphere == LonHemisphere::East ? " East" : " West");
+}
+
+void GeoPosition::describeTo(std::string& out) const {
+  // Built in one buffer and appended once: the pieces are many and short.
+  char text[kDescriptionMax];
+  out.append(text, static_cast<std::size_t>(writeDescription(text) - text));
 }

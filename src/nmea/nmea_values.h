@@ -111,6 +111,9 @@ class GeoPosition {
   // "Latitude 48  7.03800 North, Longitude 11 31.00000 East"
   std::string describe() const;
   void describeTo(std::string& out) const;
+  // The same text written at next, at most kDescriptionMax bytes; returns its end.
+  static constexpr std::size_t kDescriptionMax = 864;
+  char* writeDescription(char* next) const;
   void encode(NmeaSentence& sentence) const;
 
   bool operator==(const GeoPosition&) const = default;

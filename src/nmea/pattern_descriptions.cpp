@@ -1,4 +1,5 @@
 // Plain-English descriptions of the pattern types that have one.
+#include <charconv>
 #include <string>
 
 #include "nmea/field_text.h"
@@ -6,24 +7,25 @@
 #include "nmea/pattern_messages.h"
 
 void GgaMessage::describeTo(std::string& out) const {
-  out = "At ";
-  formatTimeOfDayTo(out, time);
-  out += " UTC, you were at ";
-  position.describeTo(out);
-  out += ", ";
+  // Written in one buffer and assigned once: GGA is the most frequent sentence.
+  char text[GeoPosition::kDescriptionMax + 160];
+  char* next = writeText(text, "At ");
+  next = writeTimeOfDay(next, time);
+  next = writeText(next, " UTC, you were at ");
+  next = position.writeDescription(next);
   switch (fixQuality) {
     case 1:
-      out += "based upon a GPS fix";
+      next = writeText(next, ", based upon a GPS fix, ");
       break;
     case 2:
-      out += "based upon a differential GPS fix";
+      next = writeText(next, ", based upon a differential GPS fix, ");
       break;
     default:
-      out += "a GPS fix was not available";
+      next = writeText(next, ", a GPS fix was not available, ");
   }
-  out += ", ";
-  appendDecimal(out, satellitesInUse);
-  out += " satellites are in use.";
+  next = std::to_chars(next, next + 16, satellitesInUse).ptr;
+  next = writeText(next, " satellites are in use.");
+  out.assign(text, static_cast<std::size_t>(next - text));
 }
 
 void GllMessage::describeTo(std::string& out) const {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,23 @@ TEST(FieldReader, AgreesWithTheSentenceOnOddTexts) {
                                   "$A,\0,\0*\0"s, "$A,B*47*48,C\r\n"s, "$A\r\n,B\r\n"s, manyFields,
                                   manyFields + "*00\r\n", manyFields + ",,,"}) {
     expectSameReading(text);
+  }
+}
+
+// Texts of every length around the block size, made of the bytes the index pass treats
+// apart: separators, line ends and zero bytes fall in every lane of the blocks.
+TEST(FieldReader, AgreesWithTheSentenceOnRandomTexts) {
+  std::mt19937 random(20261216);
+  const std::string bytes(
+      "$GP,,,**\r\n\0\x80"
+      "0123456789",
+      20);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = round % 2 == 0 ? "$" : "";
+    const std::size_t length = random() % 70;
+    while (text.size() < length) text += bytes[random() % bytes.size()];
+    expectSameReading(text);
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -104,12 +104,16 @@ double libraryReal(const std::string& text) {
   return std::strtod(text.c_str(), nullptr);
 }
 
-TEST(FieldText, RealReadingMatchesStrtod) {
+std::vector<std::string> realTexts() {
   std::vector<std::string> texts = {"0",
                                     "-0",
                                     "545.4",
                                     "4807.038",
                                     "01131.000",
+                                    "4221.8237700",
+                                    "1234567.1234567",
+                                    "12345678.5",
+                                    "5.12345678",
                                     "0.1",
                                     "123456789012345",
                                     "1234567890123456789",
@@ -132,11 +136,31 @@ TEST(FieldText, RealReadingMatchesStrtod) {
     if (random() % 5 == 0) text += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
     texts.push_back(text);
   }
-  for (const std::string& text : texts) {
-    double expected = libraryReal(text);
-    double read = realOf(text);
-    ASSERT_TRUE(read == expected && std::signbit(read) == std::signbit(expected))
-        << '"' << text << "\" read " << read << " expected " << expected;
+  return texts;
+}
+
+void expectSameReal(double read, double expected, const std::string& text) {
+  ASSERT_TRUE(read == expected && std::signbit(read) == std::signbit(expected))
+      << '"' << text << "\" read " << read << " expected " << expected;
+}
+
+TEST(FieldText, RealReadingMatchesStrtod) {
+  for (const std::string& text : realTexts()) {
+    expectSameReal(realOf(text), libraryReal(text), text);
+  }
+}
+
+// A field inside its sentence may be read eight bytes at a time: whatever follows the field,
+// and however close the sentence's end is, the value stays strtod's.
+TEST(FieldText, RealReadingWithinASentenceMatchesStrtod) {
+  for (const std::string& text : realTexts()) {
+    const double expected = libraryReal(text);
+    for (std::string_view after : {"", ",", "9", "12345678", ".5", "*47\r\n", ",N,01131.000,E"}) {
+      const std::string sentence = text + std::string(after);
+      const std::string_view field(sentence.data(), text.size());
+      expectSameReal(realOf(field, sentence.data() + sentence.size()), expected, sentence);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 

@@ -5,6 +5,9 @@
 
 #include "test_sentences.h"
 
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,42 @@ TEST(Coordinates, PositionText) {
 
   position.clear();
   EXPECT_EQ(position.describe(), "Latitude 0  0.00000 South, Longitude 0  0.00000 West");
+}
+
+// The position text as printf writes it from the coordinate arithmetic, on random values of
+// every sign and size.
+std::string printedCoordinate(double value) {
+  const double whole = std::floor(value);
+  const double lastTwoDigits = std::fmod(whole, 100.0);
+  const double minutes = lastTwoDigits + (value - whole);
+  const double degrees = std::floor((whole - lastTwoDigits) / 100.0 + minutes * (1.0 / 60.0));
+  const int wholeDegrees = std::isnan(degrees)        ? 0
+                           : degrees >= 2147483647.0  ? 2147483647
+                           : degrees <= -2147483648.0 ? -2147483647 - 1
+                                                      : static_cast<int>(degrees);
+  char text[512];
+  std::snprintf(text, sizeof text, "%d %8.5f", wholeDegrees, minutes);
+  return text;
+}
+
+TEST(Coordinates, PositionTextMatchesPrintf) {
+  std::vector<double> values = {0.0,       -0.0,      4807.038, 4859.999995, 4859.9999949,
+                                99.999995, -4807.038, 1e15,     -1e15,       123456789012345678.0,
+                                1e300};
+  std::mt19937_64 random(1216);
+  std::uniform_real_distribution<double> degreesAndMinutes(-18000.0, 18000.0);
+  for (int i = 0; i < 20000; ++i) values.push_back(degreesAndMinutes(random));
+  for (int i = 0; i < 2000; ++i) {
+    values.push_back(static_cast<double>(random() % 1800000000) / 100000.0);  // five decimals
+  }
+  for (double value : values) {
+    GeoPosition position;
+    position.latitude.set(value, "N");
+    position.longitude.set(value, "E");
+    const std::string expected = "Latitude " + printedCoordinate(value) + " North, Longitude " +
+                                 printedCoordinate(value) + " East";
+    ASSERT_EQ(position.describe(), expected) << value;
+  }
 }
 
 TEST(Coordinates, CopyAndClear) {
