@@ -12,7 +12,8 @@
 # allocation counters included), and only the library differs. Each round runs both binaries,
 # in alternating order, on DecodeReused, DecodeGgaLines and DecodeFresh; the script prints the
 # median CPU time per sentence of each side (CPU time: the machine is shared), the ratio
-# current/previous, the allocations per sentence and the load average.
+# current/previous of those medians and the median of the rounds' own ratios (steadier when the
+# machine's speed shifts between rounds), the allocations per sentence and the load average.
 set -euo pipefail
 
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
@@ -81,14 +82,19 @@ for side in ("previous", "current"):
                 times.setdefault(key, []).append(b["cpu_time"] * scale)
                 allocs.setdefault(key, []).append(b.get("allocsPerSentence", float("nan")))
 
-print(f"\n{'benchmark':<16}{'previous ns':>13}{'current ns':>13}{'ratio':>8}"
+print(f"\n{'benchmark':<16}{'previous ns':>13}{'current ns':>13}{'ratio':>8}{'round ratio':>13}"
       f"{'allocs prev':>13}{'allocs cur':>12}")
 for name in ("DecodeReused", "DecodeGgaLines", "DecodeFresh"):
     before = statistics.median(times[("previous", name)])
     after = statistics.median(times[("current", name)])
+    # The two runs of one round are back to back: their ratio holds when the machine's speed
+    # changes between rounds.
+    round_ratio = statistics.median(
+        a / b for a, b in zip(times[("current", name)], times[("previous", name)]))
     alloc_before = statistics.median(allocs[("previous", name)])
     alloc_after = statistics.median(allocs[("current", name)])
-    print(f"{name:<16}{before:>13.1f}{after:>13.1f}{after / before:>8.3f}"
+    print(f"{name:<16}{before:>13.1f}{after:>13.1f}{after / before:>8.3f}{round_ratio:>13.3f}"
           f"{alloc_before:>13.2f}{alloc_after:>12.2f}")
-print(f"\nmedians of {rounds} alternating rounds; ratio = current / previous")
+print(f"\nmedians of {rounds} alternating rounds; ratio = current / previous of the medians,")
+print("round ratio = median of the rounds' current / previous")
 EOF

@@ -35,11 +35,11 @@ constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
 }  // namespace
 
 FieldReader::FieldReader(const NmeaSentence& sentence) : text_(sentence.text()) {
-  // Locals, not members, in the loops: stores through a char pointer may alias members.
+  // Locals, not members, in the loops: stores through a char pointer may alias members. The
+  // starts go straight to the member, in the 4-byte stores that field() reads back at once.
   const unsigned char* text = reinterpret_cast<const unsigned char*>(text_.data());
   const std::size_t length = text_.size();
-  // Room for one block's separators beyond the index: written, then dropped.
-  std::uint32_t starts[kIndexedFields + 16];
+  std::uint32_t* const starts = starts_;
   starts[0] = 1;
   int indexed = 1;
   int dataFields = 0;
@@ -166,7 +166,6 @@ FieldReader::FieldReader(const NmeaSentence& sentence) : text_(sentence.text()) 
     if (indexed < kIndexedFields) starts[indexed++] = static_cast<std::uint32_t>(i + 1);
   }
 #endif
-  std::copy(starts, starts + indexed, starts_);
   indexed_ = indexed;
   // Every field of the index ends before the next start; the last one at the end of the text
   // when no separator was left out of the index.

@@ -128,7 +128,8 @@ class FieldReader {
   std::string_view text_;
   // Index of the first character of each field; fields beyond the index are scanned for.
   // After the last indexed field, the end of the text plus one when the index holds them all.
-  std::uint32_t starts_[kIndexedFields + 1];
+  // The index pass may write one block's separators beyond the index before it drops them.
+  std::uint32_t starts_[kIndexedFields + 16];
   int indexed_ = 0;
   // The fields that field() cuts from the index alone: 0 when zero bytes may end fields early.
   int cutFields_ = 0;

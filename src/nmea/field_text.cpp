@@ -328,28 +328,13 @@ std::string_view letterOf(RadioMode value) {
   return codedLetter(static_cast<int>(value), kRadioModeLetters);
 }
 
-namespace {
+namespace {}  // namespace
 
-constexpr std::uint64_t kDecimalPowers[] = {1,      10,      100,      1000,      10000,
-                                            100000, 1000000, 10000000, 100000000, 1000000000};
-
-}  // namespace
-
-bool scaledAndRounded(double magnitude, int precision, std::uint64_t& result) {
+bool exactlyScaledAndRounded(double magnitude, int precision, std::uint64_t& result) {
   if (precision < 0 || precision > 9) return false;
   const std::uint64_t scale = kDecimalPowers[precision];
   const double scaled = magnitude * static_cast<double>(scale);
   if (!(scaled >= 0.0 && scaled < 1e18)) return false;  // negative, too large or NaN
-  // The product is within half an ulp of the exact one, so away from a half the rounding of
-  // the two agrees. Only values close to a half need the exact product.
-  if (scaled < 0x1p52) {
-    const auto whole = static_cast<std::uint64_t>(scaled);
-    const double rest = scaled - static_cast<double>(whole);
-    if (std::fabs(rest - 0.5) > scaled * 0x1p-52) {
-      result = whole + (rest > 0.5 ? 1 : 0);
-      return true;
-    }
-  }
   // Exactly: v = m * 2^e, so v * 10^precision = m * 10^precision / 2^-e, divided in 128 bits.
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
   const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -65,10 +66,29 @@ constexpr int kFixedWidthMax = 24;
 constexpr std::size_t kFixedTextMax = 400;
 std::size_t writeFixed(char* buffer, double value, int precision, int width = 0,
                        bool zeroPad = false);
+inline constexpr std::uint64_t kDecimalPowers[] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+// scaledAndRounded by the exact product, for any magnitude.
+bool exactlyScaledAndRounded(double magnitude, int precision, std::uint64_t& result);
 // |value| * 10^precision rounded to an integer as printf rounds it (ties to even, on the exact
 // binary value): the digits of "%.*f" without the point. For precisions up to 9 and results
 // below 10^18; false otherwise.
-bool scaledAndRounded(double magnitude, int precision, std::uint64_t& result);
+inline bool scaledAndRounded(double magnitude, int precision, std::uint64_t& result) {
+  // The product is within half an ulp of the exact one, so away from a half the rounding of
+  // the two agrees. Only values close to a half need the exact product.
+  if (precision >= 0 && precision <= 9) {
+    const double scaled = magnitude * static_cast<double>(kDecimalPowers[precision]);
+    if (scaled >= 0.0 && scaled < 0x1p52) {
+      const auto whole = static_cast<std::uint64_t>(scaled);
+      const double rest = scaled - static_cast<double>(whole);
+      if (std::fabs(rest - 0.5) > scaled * 0x1p-52) {
+        result = whole + (rest > 0.5 ? 1 : 0);
+        return true;
+      }
+    }
+  }
+  return exactlyScaledAndRounded(magnitude, precision, result);
+}
 // "00" to "99", for writing digits two at a time.
 inline constexpr auto kDecimalDigitPairs = [] {
   std::array<char, 200> pairs{};
@@ -79,7 +99,8 @@ inline constexpr auto kDecimalDigitPairs = [] {
   return pairs;
 }();
 // The `count` low decimal digits of value, zero-padded, written to end right before `end`.
-inline void writeDigitsBefore(char* end, std::uint64_t value, int count) {
+template <class Unsigned>
+inline void writeDigitsBefore(char* end, Unsigned value, int count) {
   for (; count >= 2; count -= 2) {
     end -= 2;
     std::memcpy(end, &kDecimalDigitPairs[static_cast<std::size_t>(value % 100 * 2)], 2);

@@ -291,12 +291,16 @@ int entryIndexOf(std::string_view mnemonic) {
   return -1;
 }
 
-// Consecutive lines mostly repeat the talker and the type: comparing is cheaper than assigning.
-// The texts are a few bytes long, so a loop beats a call to memcmp.
-void assignIfDifferent(std::string& text, std::string_view value) {
+// The texts compared are a few bytes long, so a loop beats a call to memcmp.
+bool sameText(std::string_view text, std::string_view value) {
   bool same = text.size() == value.size();
   for (std::size_t i = 0; same && i < value.size(); ++i) same = text[i] == value[i];
-  if (!same) text.assign(value);
+  return same;
+}
+
+// Consecutive lines mostly repeat the talker and the type: comparing is cheaper than assigning.
+void assignIfDifferent(std::string& text, std::string_view value) {
+  if (!sameText(text, value)) text.assign(value);
 }
 
 // The mnemonic a line is looked up by: "P" for every proprietary sentence, otherwise the last
@@ -362,7 +366,7 @@ bool NmeaDecoder::decode() {
   assignIfDifferent(objects->lastError, "No Error");
   assignIfDifferent(objects->parsedMnemonic, message->mnemonic);
   const std::string_view code = talkerCodeOf(objects->sentence.text());
-  if (code != objects->talkerCode) {
+  if (!sameText(code, objects->talkerCode)) {
     objects->talkerCode.assign(code);
     assignTalkerName(objects->talkerName, objects->talkerCode);
   }

@@ -174,7 +174,9 @@ struct LocalClock {
   int seconds;
 };
 
-LocalClock localClockOf(NmeaTime time) {
+// Inlined: returned through the stack, its three fields were stored apart and loaded as one,
+// a load that must wait for the stores.
+[[gnu::always_inline]] inline LocalClock localClockOf(NmeaTime time) {
   std::time_t t = static_cast<std::time_t>(time.time_since_epoch().count());
   const LocalDay& local = today(std::time(nullptr));
   if (local.uniform && t >= local.start && t < local.end) {

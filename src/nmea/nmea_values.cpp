@@ -154,11 +154,12 @@ char* writeDegreesAndMinutes(char* next, const CoordinateValue& coordinate) {
   // The usual minutes, below 99.999995, written straight; the rest by the general rule.
   if (std::uint64_t scaled = 0;
       !std::signbit(minutes) && scaledAndRounded(minutes, 5, scaled) && scaled < 10000000) {
-    const std::uint64_t whole = scaled / 100000;
+    const auto digits = static_cast<std::uint32_t>(scaled);  // 32-bit arithmetic is quicker
+    const std::uint32_t whole = digits / 100000;
     *next++ = whole < 10 ? ' ' : static_cast<char>('0' + whole / 10);
     *next++ = static_cast<char>('0' + whole % 10);
     *next++ = '.';
-    writeDigitsBefore(next + 5, scaled % 100000, 5);
+    writeDigitsBefore(next + 5, digits % 100000, 5);
     return next + 5;
   }
   return next + writeFixed(next, minutes, 5, 8);
