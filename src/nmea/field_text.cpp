@@ -3,7 +3,6 @@
 #include "nmea/checksum_verdict.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -229,8 +228,7 @@ double realOf(std::string_view text) {
 
 double realOf(std::string_view text, const char* readableEnd) {
   if (text.empty()) return 0.0;  // the usual empty field
-  if (double value = 0.0;
-      !text.empty() && isDigit(text[0]) && simpleDecimalWithin(text, readableEnd, value)) {
+  if (double value = 0.0; isDigit(text[0]) && simpleDecimalWithin(text, readableEnd, value)) {
     return value;
   }
   return realOfRest(text);
@@ -327,8 +325,6 @@ std::string_view letterOf(TransducerKind value) {
 std::string_view letterOf(RadioMode value) {
   return codedLetter(static_cast<int>(value), kRadioModeLetters);
 }
-
-namespace {}  // namespace
 
 bool exactlyScaledAndRounded(double magnitude, int precision, std::uint64_t& result) {
   if (precision < 0 || precision > 9) return false;

@@ -66,9 +66,12 @@ constexpr int kFixedWidthMax = 24;
 constexpr std::size_t kFixedTextMax = 400;
 std::size_t writeFixed(char* buffer, double value, int precision, int width = 0,
                        bool zeroPad = false);
+
+// 10^0 to 10^9.
 inline constexpr std::uint64_t kDecimalPowers[] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-// scaledAndRounded by the exact product, for any magnitude.
+// scaledAndRounded through the exact 128-bit product, where the double product is too close to
+// a half to tell.
 bool exactlyScaledAndRounded(double magnitude, int precision, std::uint64_t& result);
 // |value| * 10^precision rounded to an integer as printf rounds it (ties to even, on the exact
 // binary value): the digits of "%.*f" without the point. For precisions up to 9 and results
