@@ -167,7 +167,6 @@ std::size_t leadingDigitsOfWord(const char* first, std::uint64_t& value) {
 // whose runs of digits come too close to readableEnd, or hold eight digits or more, go the
 // byte-wise way.
 bool simpleDecimalWithin(std::string_view text, const char* readableEnd, double& value) {
-  static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   const char* next = text.data();
   const char* const last = next + text.size();
   std::uint64_t digits = 0;
@@ -182,7 +181,7 @@ bool simpleDecimalWithin(std::string_view text, const char* readableEnd, double&
     if (decimals >= 8 || decimals > static_cast<std::size_t>(last - next)) {
       return simpleDecimal(text, value);
     }
-    digits = digits * kPowers[decimals] + fraction;
+    digits = digits * kDecimalPowers[decimals] + fraction;
     next += decimals;
   }
   // At most 14 digits here.

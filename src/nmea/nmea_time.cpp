@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -189,9 +188,10 @@ struct LocalClock {
   return {tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-void appendTwoDigits(std::string& out, int value) {
-  out.push_back(static_cast<char>('0' + value / 10 % 10));
-  out.push_back(static_cast<char>('0' + value % 10));
+// The two last digits of a clock field at next; returns their end.
+char* writeTwoDigits(char* next, int value) {
+  writeDigitsBefore(next + 2, static_cast<unsigned>(value), 2);
+  return next + 2;
 }
 
 }  // namespace
@@ -241,15 +241,11 @@ NmeaTime clockTimeFrom(std::string_view text) {
 char* writeTimeOfDay(char* next, NmeaTime time) {
   const LocalClock clock = localClockOf(time);
   const int twelveHour = clock.hours % 12 == 0 ? 12 : clock.hours % 12;
-  auto pair = [&](int value) {
-    std::memcpy(next, &kDecimalDigitPairs[static_cast<std::size_t>(value % 100 * 2)], 2);
-    next += 2;
-  };
-  pair(twelveHour);
+  next = writeTwoDigits(next, twelveHour);
   *next++ = ':';
-  pair(clock.minutes);
+  next = writeTwoDigits(next, clock.minutes);
   *next++ = '.';
-  pair(clock.seconds);
+  next = writeTwoDigits(next, clock.seconds);
   *next++ = ' ';
   *next++ = clock.hours < 12 ? 'A' : 'P';
   *next++ = 'M';
@@ -268,10 +264,10 @@ std::string formatTimeOfDay(NmeaTime time) {
 }
 
 std::string formatClock(NmeaTime time) {
-  LocalClock clock = localClockOf(time);
-  std::string out;
-  appendTwoDigits(out, clock.hours);
-  appendTwoDigits(out, clock.minutes);
-  appendTwoDigits(out, clock.seconds);
-  return out;
+  const LocalClock clock = localClockOf(time);
+  char text[6];
+  char* next = writeTwoDigits(text, clock.hours);
+  next = writeTwoDigits(next, clock.minutes);
+  next = writeTwoDigits(next, clock.seconds);
+  return std::string(text, static_cast<std::size_t>(next - text));
 }
