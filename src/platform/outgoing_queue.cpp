@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -54,9 +55,11 @@ OutgoingQueue::Result OutgoingQueue::flush(int fd) {
   return bytes_ > kLimit ? Result::Behind : Result::Ok;
 }
 
-bool OutgoingQueue::delivered(int fd) const {
-  int unsent = 0;
-  return empty() && ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent == 0;
+std::size_t OutgoingQueue::owed(int fd) const {
+  int unacknowledged = 0;
+  // A socket that cannot tell counts as owing a byte, so nobody takes it for delivered.
+  if (ioctl(fd, SIOCOUTQ, &unacknowledged) != 0) unacknowledged = 1;
+  return bytes_ + static_cast<std::size_t>(std::max(unacknowledged, 0));
 }
 
 void OutgoingQueue::clear() {

@@ -22,7 +22,9 @@ class OutgoingQueue {
 
   bool empty() const { return bytes_ == 0; }
   // Nothing waits here, and the peer has acknowledged all the socket sent.
-  bool delivered(int fd) const;
+  bool delivered(int fd) const { return owed(fd) == 0; }
+  // What waits here plus what the socket sent that the peer has not acknowledged yet.
+  std::size_t owed(int fd) const;
   std::size_t size() const { return bytes_; }
   void clear();
   // The errno of the last Failed.

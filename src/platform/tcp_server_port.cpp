@@ -79,24 +79,27 @@ bool TcpServerPort::write(const char* data, int count, int& written, const StopR
   written = count;
   if (count <= 0) return true;
   const auto chunk = std::make_shared<const std::string>(data, static_cast<std::size_t>(count));
+  const auto now = Clock::now();
   bool wake = false;
   {
     std::lock_guard lock(clientsMutex_);
     for (const auto& client : clients_) {
       if (!client->goneReason.empty()) continue;
+      // The time to take something counts from when something is owed.
+      if (client->accepted == client->taken) client->lastTaken = now;
+      client->accepted += chunk->size();
       switch (client->queue.send(client->fd, chunk)) {
         case OutgoingQueue::Result::Ok:
           break;
         case OutgoingQueue::Result::Behind:
-          client->goneReason = "dropped: more than 256 KiB behind";
-          client->queue.clear();
+          dropForNotReading(*client);
           break;
         case OutgoingQueue::Result::Failed:
           client->goneReason = socketReason("left", client->queue.lastError());
           client->queue.clear();
           break;
       }
-      wake = wake || !client->queue.empty() || !client->goneReason.empty();
+      wake = true;
     }
   }
   if (wake) wake_.signal();
@@ -107,12 +110,19 @@ bool TcpServerPort::waitUntilDelivered(std::chrono::milliseconds limit,
                                        const StopRequested& stop) const {
   return waitUntil(
       [this] {
+        const auto now = Clock::now();
         std::lock_guard lock(clientsMutex_);
-        return std::all_of(clients_.begin(), clients_.end(), [](const auto& client) {
-          return !client->goneReason.empty() || client->queue.delivered(client->fd);
+        return std::all_of(clients_.begin(), clients_.end(), [now](const auto& client) {
+          return !client->goneReason.empty() || client->queue.delivered(client->fd) ||
+                 now - client->lastTaken >= kTakingGrace;
         });
       },
       limit, stop);
+}
+
+bool TcpServerPort::waitUntilSent(std::chrono::milliseconds limit,
+                                  const StopRequested& stop) const {
+  return waitUntilDelivered(std::min<std::chrono::milliseconds>(limit, kPassWait), stop);
 }
 
 bool TcpServerPort::waitForListener(std::chrono::milliseconds limit,
@@ -124,6 +134,10 @@ int TcpServerPort::pollTimeoutMs() const {
   int timeout = received_.hasRoom() ? -1 : kNoRoomPollMs;
   const auto now = Clock::now();
   for (const auto& client : clients_) {
+    // Progress is only seen by looking: look often while a client is owed data.
+    if (client->accepted != client->taken) {
+      timeout = timeout < 0 ? kProgressPollMs : std::min(timeout, kProgressPollMs);
+    }
     if (!client->lines.holding()) continue;
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(client->lastHeard + kQuietLineRelease - now);
@@ -165,7 +179,28 @@ void TcpServerPort::run() {
       }
     }
     releaseQuietLines();
+    checkProgress();
     removeGone();
+  }
+}
+
+void TcpServerPort::dropForNotReading(Client& client) {
+  client.goneReason = "dropped (not reading)";
+  client.dropped = true;
+  client.queue.clear();
+}
+
+void TcpServerPort::checkProgress() {
+  const auto now = Clock::now();
+  std::lock_guard lock(clientsMutex_);
+  for (const auto& client : clients_) {
+    if (!client->goneReason.empty()) continue;
+    const std::uint64_t owed =
+        std::min<std::uint64_t>(client->queue.owed(client->fd), client->accepted);
+    const std::uint64_t taken = client->accepted - owed;
+    if (taken > client->taken || taken == client->accepted) client->lastTaken = now;
+    client->taken = taken;
+    if (now - client->lastTaken >= kStallLimit) dropForNotReading(*client);
   }
 }
 
@@ -244,6 +279,8 @@ void TcpServerPort::removeGone() {
     // What it wrote before it went is kept, line end or not.
     received_.append(client->lines.release());
     close(client->fd);
-    notice(client->name + " " + client->goneReason + " (" + countText(left) + ")", true);
+    notice(client->dropped ? client->name + " " + client->goneReason
+                           : client->name + " " + client->goneReason + " (" + countText(left) + ")",
+           true);
   }
 }

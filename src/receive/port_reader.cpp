@@ -30,6 +30,18 @@ struct HandOver {
   std::mutex receiveLock;
   std::condition_variable roomLeft;
   std::string receiveBuffer;
+  // Set when the reader has handed over its last chunk, so the decode thread can finish.
+  bool readerDone = false;
+  std::condition_variable readerEnded;
+
+  void endReading() {
+    {
+      std::lock_guard lock(receiveLock);
+      readerDone = true;
+    }
+    readerEnded.notify_all();
+    parsingEvent.set();
+  }
 };
 
 // Null handOver: no decode thread runs, so nothing is handed over (it would only fill up).
@@ -56,12 +68,12 @@ void runReader(SerialLink& link, PortRecord& port, HandOver* handOver, int panel
         handOver->parsingEvent.set();
         handOver->roomLeft.wait_for(lock, kReadTimeout);
       }
-      if (!link.portConnected) break;
+      // Shown, so decoded too, even when the stop came while waiting for room.
       handOver->receiveBuffer.append(chunk, static_cast<std::size_t>(count));
     }
     handOver->parsingEvent.set();
   }
-  if (handOver != nullptr) handOver->parsingEvent.set();
+  if (handOver != nullptr) handOver->endReading();
 }
 
 void runDecoder(SerialLink& link, HandOver& handOver, int panel,
@@ -72,11 +84,16 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel,
   const auto decodeLine = [&](std::string_view line) {
     return decodeReceived(line, decoder, link.target(), panel);
   };
-  while (true) {
+  bool last = false;
+  while (!last) {
     handOver.parsingEvent.waitFor(kDecoderWake);
-    if (!link.portConnected) return;
     {
-      std::lock_guard lock(handOver.receiveLock);
+      std::unique_lock lock(handOver.receiveLock);
+      // At a stop, what the reader handed over before it ended is decoded, then the thread ends.
+      if (!link.portConnected) {
+        handOver.readerEnded.wait(lock, [&] { return handOver.readerDone; });
+        last = true;
+      }
       arrived.swap(handOver.receiveBuffer);
       handOver.receiveBuffer.clear();
     }
@@ -88,7 +105,7 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel,
       lines.releaseFinishedPieces(decodeLine);
     }
     arrived.clear();
-    std::this_thread::sleep_for(kDecodePause);
+    if (!last) std::this_thread::sleep_for(kDecodePause);
   }
 }
 
@@ -115,6 +132,7 @@ int startReceiving(SerialLink& link, int panel, bool decode,
         [&link, port, handOver, panel] { runReader(link, *port, handOver.get(), panel); });
   } catch (const std::system_error&) {
     ++failed;
+    if (handOver) handOver->endReading();
   }
   return failed;
 }

@@ -253,4 +253,31 @@ TEST(StatisticsCommands, MonitorStatsJsonOfACorpusCaptureMatchesItsKnownCounts) 
   std::filesystem::remove(json);
 }
 
+// The signal comes as soon as the last byte of a flood is printed: what is still waiting to be
+// decoded then is counted too.
+TEST(StatisticsCommands, MonitorStatsJsonCountsEverySentenceOfAFloodBeforeTheSignal) {
+  constexpr int kLines = 20000;
+  std::string flood;
+  for (int i = 0; i < kLines; ++i) flood += kGga + "\r\n";
+  const std::string json = tempPath("flood-json");
+  OnVirtualPort run({"monitor", "--stats-json", json});
+  ASSERT_NE(run.peer, nullptr) << run.program->errors();
+  // Written beside the loop that takes the program's output, which would block it otherwise.
+  std::thread writer([&] { run.peer->write(flood); });
+  const auto deadline = Clock::now() + 20s;
+  while (run.program->output().size() < flood.size() && Clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
+  run.program->signal(SIGINT);
+  writer.join();
+  EXPECT_EQ(run.program->wait(5s), 130);
+  EXPECT_EQ(run.program->output(), flood);
+  const nlohmann::json document = nlohmann::json::parse(readFile(json), nullptr, false);
+  ASSERT_TRUE(document.is_object()) << readFile(json);
+  EXPECT_EQ(document.at("totalLines"), kLines);
+  ASSERT_EQ(document.at("sentences").size(), 1u) << document.dump();
+  EXPECT_EQ(document.at("sentences")[0].at("count"), kLines);
+  std::filesystem::remove(json);
+}
+
 }  // namespace

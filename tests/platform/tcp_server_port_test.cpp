@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -135,6 +136,70 @@ TEST(TcpServerPort, ClientThatNeverReadsIsDroppedWhileTheOthersKeepPace) {
   for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], sent) << "client " << i;
   EXPECT_EQ(port->clientCount(), 9);
   EXPECT_TRUE(stalled.closedByPeer(5s));
+}
+
+// Passes as the looping sender makes them: a pass, the wait for it to be taken, the pause.
+TEST(TcpServerPort, ASilentClientNeverPacesTheReadersBetweenPasses) {
+  NoticeLog notices;
+  auto port = openServer(notices);
+  ASSERT_NE(port, nullptr);
+  const int number = port->localAddress().port();
+  std::vector<TestSocket> readers;
+  for (int i = 0; i < 3; ++i) readers.push_back(TestSocket::connectTo(number));
+  TestSocket silent = TestSocket::connectTo(number, 4096);
+  ASSERT_TRUE(notices.waitFor("joined", 4));
+  const std::string silentName =
+      notices.all().back().text.substr(0, notices.all().back().text.find(' '));
+
+  std::atomic<bool> passing = true;
+  std::vector<std::size_t> counts(readers.size());
+  std::vector<Clock::duration> longestGaps(readers.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    threads.emplace_back([&, i] {
+      auto last = Clock::now();
+      while (true) {
+        const std::string got = readers[i].receive(100ms);
+        const auto now = Clock::now();
+        if (got.empty()) {
+          if (!passing) break;
+          continue;
+        }
+        if (counts[i] > 0) longestGaps[i] = std::max(longestGaps[i], now - last);
+        counts[i] += got.size();
+        last = now;
+      }
+    });
+  }
+  const std::string pass = numberedLines(2000);  // about 110 KB: more than a socket holds
+  std::size_t sent = 0;
+  // Passes go on for a second after the drop, to see the readers keep their pace.
+  auto deadline = Clock::now() + 15s;
+  bool dropped = false;
+  while (Clock::now() < deadline) {
+    int written = 0;
+    port->write(pass.data(), static_cast<int>(pass.size()), written, kNeverStop);
+    sent += pass.size();
+    port->waitUntilSent(5s, kNeverStop);
+    std::this_thread::sleep_for(100ms);
+    if (!dropped && notices.countContaining("dropped") > 0) {
+      dropped = true;
+      deadline = Clock::now() + 1s;
+    }
+  }
+  ASSERT_TRUE(port->waitUntilDelivered(5s, kNeverStop));
+  passing = false;
+  for (auto& thread : threads) thread.join();
+
+  ASSERT_EQ(notices.countContaining("dropped"), 1);
+  EXPECT_EQ(notices.all().back().text, silentName + " dropped (not reading)");
+  EXPECT_TRUE(notices.all().back().highlight);
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    EXPECT_EQ(counts[i], sent) << "reader " << i;
+    // Waiting for the silent client took up to the 5 s limit at every pass.
+    EXPECT_LT(longestGaps[i], 2s) << "reader " << i;
+  }
+  EXPECT_TRUE(silent.closedByPeer(5s));
 }
 
 TEST(TcpServerPort, OneClientMoreThanTheLimitIsRefusedWithANotice) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "notice_log.h"
 #include "platform/udp_listen_port.h"
 #include "socket_peer.h"
 
@@ -67,8 +68,46 @@ TEST(UdpListenPort, ReadsEachDatagramWhole) {
     if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
   }
   EXPECT_EQ(got, "$GPGGA,1\r\n$GPVTG,2\r\n$GPRMC,3\r\n");
+}
+
+std::string readAll(PortDevice& port, std::size_t count) {
+  std::string got;
+  char buffer[128];
+  for (int tries = 0; tries < 100 && got.size() < count; ++tries) {
+    const int n = port.read(buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+TEST(UdpListenPort, AnswersThePeersThatWroteToIt) {
+  NoticeLog notices;
+  std::string error;
+  auto port = UdpListenPort::open({NetworkKind::UdpListener, "127.0.0.1", 0, 2}, error);
+  ASSERT_NE(port, nullptr) << error;
+  port->setNoticeSink(notices.sink());
+  const int number = port->localAddress().port();
   int written = 0;
-  EXPECT_TRUE(port->write("x", 1, written, kNeverStop));
+  // Nobody has written yet: dropped, with one notice for the whole silence.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(port->write("$GPTXT,0\r\n", 10, written, kNeverStop));
+  EXPECT_EQ(notices.countContaining("what is sent is dropped"), 1);
+
+  std::vector<TestSocket> peers;
+  for (int i = 0; i < 3; ++i) {
+    peers.emplace_back(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(peers.back().sendTo(number, "$GPTXT," + std::to_string(i + 1) + "\r\n"));
+    ASSERT_EQ(readAll(*port, 10), "$GPTXT," + std::to_string(i + 1) + "\r\n");
+  }
+  EXPECT_EQ(port->peerCount(), 2);  // the client limit: the first peer made room
+  const std::string answer = "$GPGGA,1\r\n$GPVTG,2\r\n$GPRMC,unfinished";
+  ASSERT_TRUE(port->write(answer.data(), static_cast<int>(answer.size()), written, kNeverStop));
+  EXPECT_TRUE(port->waitUntilDelivered(1s, kNeverStop));
+  for (std::size_t i = 1; i < peers.size(); ++i) {
+    EXPECT_EQ(peers[i].receive(2s), "$GPGGA,1\r\n$GPVTG,2\r\n") << "peer " << i;
+    EXPECT_EQ(peers[i].receive(2s), "$GPRMC,unfinished") << "peer " << i;
+  }
+  EXPECT_FALSE(peers[0].readable(100ms));
+  EXPECT_EQ(notices.countContaining("what is sent is dropped"), 1);
 }
 
 }  // namespace

@@ -133,6 +133,38 @@ TEST_F(ReceiveTest, NothingIsPostedAfterDisconnect) {
   EXPECT_EQ(target.posts().size(), posted);
 }
 
+// The stop comes the moment the last chunk of a flood is shown: every sentence in it is still
+// decoded, none is left in the hand-over.
+TEST(PortReader, AStopDecodesEverySentenceThatArrivedBeforeIt) {
+  std::string flood;
+  for (int i = 0; i < 2000; ++i) flood += kGga + "\r\n";
+  struct StopAtLastChunk : RecordingTarget {
+    void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override {
+      if (kind == ReceiveTextKind::Received) {
+        shown += text.size();
+        if (shown >= expected) link->portConnected = false;  // Disconnect's first step
+      }
+      RecordingTarget::post(panel, std::move(text), kind, highlight);
+    }
+    SerialLink* link = nullptr;
+    std::size_t expected = 0;
+    std::size_t shown = 0;  // the reader's thread only
+  } target;
+  target.expected = flood.size();
+  SerialLink link{ComPortMap{}, target};
+  target.link = &link;
+  const SerialSettings settings;
+  ASSERT_EQ(link.connect(0, &settings), 0);
+  ASSERT_EQ(startReceiving(link, 0), 0);
+  auto peer = TestEnd::open(link.portRecord()->handle->path());
+  ASSERT_NE(peer, nullptr);
+  peer->write(flood);
+  ASSERT_TRUE(target.waitUntil([&] { return !link.portConnected; }, 20s));
+  link.disconnect();
+  EXPECT_EQ(target.joined(ReceiveTextKind::Received), flood);
+  EXPECT_EQ(target.texts(ReceiveTextKind::Decoded).size(), 2000u);
+}
+
 TEST_F(ReceiveTest, ConnectDisconnectConnectRunsOneReaderPair) {
   link.disconnect();
   const int idle = threadCount();
