@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/czerivo_view.h"
 #include "app/live_view_frame.h"
+#include "app/main_window.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ class LatencyApp : public wxApp {
     ComPortMap ports;
     std::string error;
     if (!ports.set(1, "pty:" + farPath, error)) return fail(error);
-    window_ = new CZERIvoView(nullptr, ports, false);
+    window_ = new MainWindow(nullptr, ports, false);
     window_->Show();
     wxCommandEvent connect(wxEVT_BUTTON, window_->connectButton->GetId());
     connect.SetEventObject(window_->connectButton);
@@ -139,7 +139,7 @@ class LatencyApp : public wxApp {
 
   int seconds_ = 15;
   std::filesystem::path folder_;
-  CZERIvoView* window_ = nullptr;
+  MainWindow* window_ = nullptr;
   int farEnd_ = -1;
   std::string bytes_;
   std::atomic<bool> stop_ = false;

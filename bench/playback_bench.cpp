@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "link/port_record.h"
+#include "link/serial_link.h"
 #include "nmea/receive_stamp.h"
-#include "serial/port_record.h"
-#include "serial/serial_link.h"
 #include "transmit/pace_clock.h"
 #include "transmit/playback_source.h"
 #include "transmit/source_sender.h"

@@ -13,9 +13,9 @@
 #include <iterator>
 #include <string>
 
+#include "link/serial_link.h"
 #include "nmea/nmea_decoder.h"
 #include "receive/port_reader.h"
-#include "serial/serial_link.h"
 
 namespace {
 

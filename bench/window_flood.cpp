@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 #include "app/receive_panel_ui.h"
 
 extern char** environ;
@@ -61,16 +61,16 @@ std::string corpus(std::size_t size) {
 }
 
 // Counts what the window is given, so that the log can be checked afterwards.
-class CountingView : public CZERIvoView {
+class CountingView : public MainWindow {
  public:
-  explicit CountingView(const ComPortMap& ports) : CZERIvoView(nullptr, ports, false) {}
+  explicit CountingView(const ComPortMap& ports) : MainWindow(nullptr, ports, false) {}
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override {
     if (kind != ReceiveTextKind::Echoed) {
       logBytes +=
           text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
       lastPost = Clock::now().time_since_epoch().count();
     }
-    CZERIvoView::post(panel, std::move(text), kind, highlight);
+    MainWindow::post(panel, std::move(text), kind, highlight);
   }
   std::atomic<std::size_t> logBytes = 0;
   std::atomic<Clock::rep> lastPost = 0;

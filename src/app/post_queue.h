@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "serial/post_target.h"
+#include "link/post_target.h"
 
 struct PostedText {
   int panel;

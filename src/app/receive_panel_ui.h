@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/receive_text_ctrl_ui.h"
-#include "serial/post_target.h"
+#include "link/post_target.h"
 
 class wxPanel;
 class wxRadioButton;

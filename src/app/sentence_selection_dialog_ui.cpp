@@ -6,12 +6,12 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/wx_bytes.h"
 #include "transmit/sample_sentences.h"
 
-SentenceSelectionDialog::SentenceSelectionDialog(CZERIvoView* mainWindow)
+SentenceSelectionDialog::SentenceSelectionDialog(MainWindow* mainWindow)
     : wxDialog(mainWindow, -1, _("NMEA Sentence Selection"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP, "dialog"),
       mainWindow(mainWindow) {

@@ -7,11 +7,11 @@
 #include <array>
 
 class wxCheckBox;
-class CZERIvoView;
+class MainWindow;
 
 class SentenceSelectionDialog : public wxDialog {
  public:
-  explicit SentenceSelectionDialog(CZERIvoView* mainWindow);
+  explicit SentenceSelectionDialog(MainWindow* mainWindow);
 
   void onOk(wxCommandEvent& event);
 
@@ -22,7 +22,7 @@ class SentenceSelectionDialog : public wxDialog {
   void onCancel(wxCommandEvent& event);
   void onClose(wxCloseEvent& event);
 
-  CZERIvoView* mainWindow;
+  MainWindow* mainWindow;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -1,10 +1,10 @@
 #include "app/simulator_app.h"
 
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 
 bool SimulatorApp::OnInit() {
   if (!wxApp::OnInit()) return false;
-  mainWindow = new CZERIvoView(nullptr, comMap, withSplash);
+  mainWindow = new MainWindow(nullptr, comMap, withSplash);
   mainWindow->Centre(wxBOTH);
   mainWindow->Show(true);
   SetTopWindow(mainWindow);

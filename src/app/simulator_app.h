@@ -3,9 +3,9 @@
 
 #include <wx/app.h>
 
-#include "serial/port_name.h"
+#include "link/port_name.h"
 
-class CZERIvoView;
+class MainWindow;
 
 class SimulatorApp : public wxApp {
  public:
@@ -16,7 +16,7 @@ class SimulatorApp : public wxApp {
   bool OnInit() override;
   int OnExit() override;
 
-  CZERIvoView* mainWindow = nullptr;
+  MainWindow* mainWindow = nullptr;
 
  private:
   ComPortMap comMap;

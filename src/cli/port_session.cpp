@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <charconv>
 
+#include "link/port_record.h"
 #include "receive/receive_log.h"
-#include "serial/port_record.h"
 
 namespace {
 

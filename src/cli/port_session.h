@@ -12,11 +12,11 @@
 #include <string_view>
 #include <thread>
 
+#include "link/port_name.h"
+#include "link/post_target.h"
+#include "link/serial_link.h"
+#include "link/serial_settings.h"
 #include "receive/stamped_log.h"
-#include "serial/port_name.h"
-#include "serial/post_target.h"
-#include "serial/serial_link.h"
-#include "serial/serial_settings.h"
 
 // How long a command waits for the peer of its port to take what was sent (and, before a single
 // send, for a peer to be there) and lets one write stall before it fails.

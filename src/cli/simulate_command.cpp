@@ -9,7 +9,7 @@
 
 #include "cli/impair_options.h"
 #include "cli/port_session.h"
-#include "serial/port_record.h"
+#include "link/port_record.h"
 #include "simulate/scenario_file.h"
 #include "simulate/scenario_options.h"
 #include "simulate/simulation_run.h"

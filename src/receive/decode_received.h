@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "serial/post_target.h"
+#include "link/post_target.h"
 
 class ReceivedSentenceDecoder;
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "serial/serial_link.h"
+#include "link/serial_link.h"
 
 class ReceiveTap;
 struct DecodingSwitches;

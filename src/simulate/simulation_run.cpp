@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "serial/port_record.h"
+#include "link/port_record.h"
 #include "transmit/timed_sender.h"
 
 using namespace std::chrono;

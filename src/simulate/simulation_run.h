@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "serial/serial_link.h"
+#include "link/serial_link.h"
 #include "simulate/epoch_schedule.h"
 #include "simulate/receiver_model.h"
 #include "simulate/sentence_writer.h"

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "serial/serial_link.h"
+#include "link/serial_link.h"
 
 bool LinkPaceClock::waitUntil(PaceTime time) {
   using namespace std::chrono;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "serial/post_target.h"
-#include "serial/serial_link.h"
+#include "link/post_target.h"
+#include "link/serial_link.h"
 #include "transmit/impair_stage.h"
 #include "transmit/pace_clock.h"
 #include "transmit/send_source.h"

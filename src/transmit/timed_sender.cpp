@@ -65,7 +65,7 @@ int sendTextOnce(const SerialLink& link, std::string_view bytes, PostTarget* win
 
 bool waitForLine(const PortRecord& port, const StopRequested& stop) {
   if (!port.handle) return false;
-  const long long rate = std::max(port.dcb.baudRate, 1);
+  const long long rate = std::max(port.config.baudRate, 1);
   const auto limit =
       std::chrono::milliseconds(1000 + kDriverQueueBytes * kBitsPerByte * 1000 / rate);
   return port.handle->waitUntilSent(limit, stop);

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "link/port_record.h"
+#include "link/post_target.h"
+#include "link/serial_link.h"
 #include "platform/text_mode_file.h"
-#include "serial/port_record.h"
-#include "serial/post_target.h"
-#include "serial/serial_link.h"
 
 inline constexpr int kEchoPanel = 0;
 inline constexpr int kFileBlockSize = 512;

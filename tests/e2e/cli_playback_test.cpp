@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "../serial/test_support.h"
+#include "../link/test_support.h"
 #include "process.h"
 #include "transmit/playback_log.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../serial/test_support.h"
+#include "../link/test_support.h"
 #include "process.h"
 
 inline std::string tempPath(const std::string& name) {

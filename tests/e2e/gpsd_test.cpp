@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "../serial/test_support.h"
+#include "../link/test_support.h"
 #include "gpsd_peer.h"
 #include "transmit/sample_sentences.h"
 #include "transmit/send_preparation.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "../serial/test_support.h"
+#include "../link/test_support.h"
 #include "app/app_state.h"
 #include "gui_test_support.h"
 

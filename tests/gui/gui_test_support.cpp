@@ -118,7 +118,7 @@ void choose(wxChoice* choice, const wxString& item) {
   choice->GetEventHandler()->ProcessEvent(event);
 }
 
-SentenceSelectionDialog* openSelectionDialog(CZERIvoView* window) {
+SentenceSelectionDialog* openSelectionDialog(MainWindow* window) {
   SentenceSelectionDialog* found = nullptr;
   for (wxWindow* child : window->GetChildren())
     if (auto* dialog = dynamic_cast<SentenceSelectionDialog*>(child))
@@ -136,7 +136,7 @@ void destroyOtherTopLevels(const std::vector<wxWindow*>& keep) {
 
 void MainWindowTest::SetUp() {
   clearShownBoxes();
-  window = new CZERIvoView(nullptr, ports, false);
+  window = new MainWindow(nullptr, ports, false);
   window->Show();
   pumpEvents(std::chrono::milliseconds(30));
 }

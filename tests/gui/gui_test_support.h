@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 
 // One modal box as the code showed it.
 struct ShownBox {
@@ -47,7 +47,7 @@ void choose(wxChoice* choice, const wxString& item);
 
 // The sentence selection dialog the window opened last and has not closed, or null.
 class SentenceSelectionDialog;
-SentenceSelectionDialog* openSelectionDialog(CZERIvoView* window);
+SentenceSelectionDialog* openSelectionDialog(MainWindow* window);
 
 // Destroys the top-level windows other than the ones given (splash and About windows).
 void destroyOtherTopLevels(const std::vector<wxWindow*>& keep);
@@ -58,6 +58,6 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  CZERIvoView* window = nullptr;
+  MainWindow* window = nullptr;
   ComPortMap ports;  // set before SetUp to point COM1 elsewhere
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-LinkLabel* headerLink(CZERIvoView* window, const wxString& label) {
+LinkLabel* headerLink(MainWindow* window, const wxString& label) {
   for (wxWindow* child : window->headerPanel->GetChildren()) {
     auto* link = dynamic_cast<LinkLabel*>(child);
     if (link != nullptr && link->GetLabel() == label) return link;

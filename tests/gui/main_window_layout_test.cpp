@@ -250,7 +250,7 @@ void expectNoOverlaps(wxWindow* parent) {
 // The settings group, both receive groups and the bottom buttons share their right edge, the
 // groups of the left column and the receive groups their left edge, and the lowest controls
 // keep a margin from the window's bottom edge.
-void expectTidyColumns(CZERIvoView* window) {
+void expectTidyColumns(MainWindow* window) {
   const wxRect settings = groupsLabelled(window, "COM Port Settings").at(0)->GetScreenRect();
   const wxRect ports = groupsLabelled(window, "COM port").at(0)->GetScreenRect();
   const std::vector<wxStaticBox*> receiveGroups = groupsLabelled(window, "Recieved COM 1 Data");

@@ -9,7 +9,7 @@
 
 namespace {
 
-SentenceSelectionDialog* openDialog(CZERIvoView* window) {
+SentenceSelectionDialog* openDialog(MainWindow* window) {
   choose(window->modeChoice, "Default Sentence Simulation");
   return openSelectionDialog(window);
 }

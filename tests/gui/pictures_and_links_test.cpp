@@ -65,9 +65,9 @@ TEST_F(MainWindowTest, PicturesLoadFromTheEmbeddedResource) {
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
             "<resource version=\"2.3.0.1\">\n"
             "  <object class=\"wxBitmap\" "
-            "name=\"CZERIvoView::vexalogo\">zerivoimage$vexalogo.gif</object>\n"
+            "name=\"MainWindow::vexalogo\">zerivoimage$vexalogo.gif</object>\n"
             "  <object class=\"wxBitmap\" "
-            "name=\"CZERIvoView::gpssplash\">zerivoimage$gpssplash.gif</object>\n"
+            "name=\"MainWindow::gpssplash\">zerivoimage$gpssplash.gif</object>\n"
             "</resource>\n");
   for (const char* name : {"vexalogo", "gpssplash"}) {
     std::unique_ptr<wxFSFile> gif(
@@ -144,7 +144,7 @@ TEST_F(LinksTest, ClosingTheWindowClosesAboutPictures) {
 }
 
 TEST(Splash, ShowsAtStartAndClosesItself) {
-  auto* window = new CZERIvoView(nullptr, ComPortMap(), true);
+  auto* window = new MainWindow(nullptr, ComPortMap(), true);
   EXPECT_EQ(splashWindows(), 1);
   EXPECT_TRUE(pumpUntil([] { return splashWindows() == 0; }, std::chrono::seconds(10)));
   window->Destroy();

@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, ConnectToAMissingDeviceShowsARedNotice) {
   std::string error;
   ASSERT_TRUE(ports.set(1, "/dev/ezz-no-such-port", error));
   window->Destroy();
-  window = new CZERIvoView(nullptr, ports, false);
+  window = new MainWindow(nullptr, ports, false);
   click(window->connectButton);
   EXPECT_EQ(window->connectButton->GetLabel(), "Connect");
   // The system's reason follows the message on a line of its own, in the raw view only.

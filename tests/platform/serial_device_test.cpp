@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../serial/test_support.h"
+#include "../link/test_support.h"
 #include "platform/virtual_port.h"
 
 using namespace std::chrono_literals;

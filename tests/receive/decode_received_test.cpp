@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../serial/test_support.h"
+#include "../link/test_support.h"
 #include "nmea/nmea_decoder.h"
 #include "receive/received_sentence_decoder.h"
 

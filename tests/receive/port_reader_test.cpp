@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "../serial/test_support.h"
+#include "../link/test_support.h"
 #include "nmea/nmea_decoder.h"
 #include "receive/receive_log.h"
 

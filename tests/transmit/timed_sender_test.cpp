@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 
-#include "../serial/test_support.h"
+#include "../link/test_support.h"
 #include "platform/serial_device.h"
 #include "transmit/sample_sentences.h"
 #include "transmit/send_preparation.h"
@@ -217,7 +217,7 @@ TEST(TimedSender, ThePauseStartsOnceThePassIsOnTheLine) {
   const SerialSettings settings;
   ASSERT_EQ(link.connect(0, &settings), 0);
   PortRecord slow;
-  slow.dcb.baudRate = 9600;
+  slow.config.baudRate = 9600;
   slow.handle =
       std::make_unique<SlowLine>(::open(line.devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
   SenderParams params;

@@ -1,10 +1,10 @@
 // The main window's side of the live view: opening it, and feeding it while it is open.
 #include <wx/checkbox.h>
 
-#include "app/czerivo_view.h"
 #include "app/live_view_frame.h"
+#include "app/main_window.h"
 
-void CZERIvoView::openLiveView() {
+void MainWindow::openLiveView() {
   if (liveView_ != nullptr) {
     liveView_->Raise();
     return;
@@ -17,7 +17,7 @@ void CZERIvoView::openLiveView() {
   liveView_->Show();
 }
 
-void CZERIvoView::feedLiveViewEcho(std::string_view text) {
+void MainWindow::feedLiveViewEcho(std::string_view text) {
   if (liveView_ == nullptr || !echoBox->IsChecked()) return;
   echoTap.feed(echoLines, text, echoDecoder,
                [this](std::string_view line) { return decodeFromFirstDollar(line, echoDecoder); });

@@ -11,10 +11,10 @@
 #include <chrono>
 #include <thread>
 
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 #include "zerivoimage.h"
 
-void CZERIvoView::initImageResources() {
+void MainWindow::initImageResources() {
   // The files stay registered for the whole run; a later window finds them there.
   static bool registered = false;
   if (registered) return;
@@ -38,7 +38,7 @@ void CZERIvoView::initImageResources() {
   wxXmlResource::Get()->Load("memory:XRC_resource/zerivoimage$._img.xrc");
 }
 
-void CZERIvoView::showSplash() {
+void MainWindow::showSplash() {
   const wxBitmap picture = wxXmlResource::Get()->LoadBitmap("CZERIvoView::gpssplash");
   new wxSplashScreen(picture, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 5000, nullptr, wxID_ANY,
                      wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER | wxSTAY_ON_TOP);

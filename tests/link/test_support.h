@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "serial/post_target.h"
+#include "link/post_target.h"
 
 struct Post {
   int panel;

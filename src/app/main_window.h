@@ -12,16 +12,16 @@
 #include <string_view>
 
 #include "app/post_queue.h"
+#include "link/port_name.h"
+#include "link/post_target.h"
+#include "link/serial_link.h"
+#include "link/serial_settings.h"
 #include "nmea/nmea_decoder.h"
 #include "receive/line_assembler.h"
 #include "receive/receive_tap.h"
 #include "receive/receiver_view_model.h"
 #include "receive/sentence_statistics.h"
 #include "receive/stamped_log.h"
-#include "serial/port_name.h"
-#include "serial/post_target.h"
-#include "serial/serial_link.h"
-#include "serial/serial_settings.h"
 #include "simulate/scenario.h"
 #include "transmit/impair_stage.h"
 #include "transmit/playback_source.h"
@@ -42,13 +42,13 @@ class wxTextCtrl;
 class ReceivePanel;
 class LiveViewFrame;
 
-class CZERIvoView : public wxDialog, public PostTarget {
+class MainWindow : public wxDialog, public PostTarget {
  public:
   // ports says what COM1 to COM4 open; withSplash false skips the start-up picture and its
   // pause.
-  explicit CZERIvoView(wxWindow* parent, const ComPortMap& ports = ComPortMap(),
-                       bool withSplash = true);
-  ~CZERIvoView() override;
+  explicit MainWindow(wxWindow* parent, const ComPortMap& ports = ComPortMap(),
+                      bool withSplash = true);
+  ~MainWindow() override;
 
   // PostTarget: thread-safe.
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;

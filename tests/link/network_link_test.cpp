@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../platform/socket_peer.h"
-#include "serial/serial_link.h"
+#include "link/serial_link.h"
 #include "test_support.h"
 
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 
 #include "app/live_view_frame.h"
 
@@ -29,7 +29,7 @@ void registerImageHandlers() {
 
 }  // namespace
 
-CZERIvoView::CZERIvoView(wxWindow* parent, const ComPortMap& ports, bool withSplash)
+MainWindow::MainWindow(wxWindow* parent, const ComPortMap& ports, bool withSplash)
     : wxDialog(parent, wxID_ANY, _("Kelvo DEZ Ezerozade (Professional Edition)"), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX),
       link(ports, *this),
@@ -68,26 +68,26 @@ CZERIvoView::CZERIvoView(wxWindow* parent, const ComPortMap& ports, bool withSpl
   GetSizer()->SetSizeHints(this);
 
   liveTap.setEnabled(false);
-  Bind(wxEVT_TIMER, &CZERIvoView::onDrainTimer, this, drainTimer.GetId());
+  Bind(wxEVT_TIMER, &MainWindow::onDrainTimer, this, drainTimer.GetId());
   drainTimer.Start(drainIntervalMs);
 }
 
-CZERIvoView::~CZERIvoView() {
+MainWindow::~MainWindow() {
   drainTimer.Stop();
   // Before the models it draws go.
   delete liveView_;
 }
 
-void CZERIvoView::post(int panel, std::string text, ReceiveTextKind kind, bool highlight) {
+void MainWindow::post(int panel, std::string text, ReceiveTextKind kind, bool highlight) {
   if (kind == ReceiveTextKind::Received) logStamped(text);
   posts.push(panel, std::move(text), kind, highlight);
 }
 
-void CZERIvoView::senderEnded() {
+void MainWindow::senderEnded() {
   senderStoppedItself = true;
 }
 
-void CZERIvoView::drainPosts() {
+void MainWindow::drainPosts() {
   // The log file is opened once per turn for everything shown in it.
   std::string logged;
   for (const PostedText& posted : posts.takeAll()) {
@@ -101,26 +101,26 @@ void CZERIvoView::drainPosts() {
   }
 }
 
-bool CZERIvoView::postsPending() {
+bool MainWindow::postsPending() {
   return !posts.empty();
 }
 
-void CZERIvoView::showPosted(const PostedText& posted, std::string& logged) {
+void MainWindow::showPosted(const PostedText& posted, std::string& logged) {
   if (posted.kind == ReceiveTextKind::Echoed && !echoBox->IsChecked()) return;
   ReceivePanel* panel = posted.panel == 1 ? receivePanel2 : receivePanel;
   panel->showText(posted.text, posted.kind, posted.highlight, logged);
 }
 
-void CZERIvoView::onDrainTimer(wxTimerEvent&) {
+void MainWindow::onDrainTimer(wxTimerEvent&) {
   drainPosts();
   showPlaybackProgress();
 }
 
-void CZERIvoView::showPortNotice(std::string_view text) {
+void MainWindow::showPortNotice(std::string_view text) {
   (portIndex == 1 ? receivePanel2 : receivePanel)->appendText(text, ReceiveTextKind::Notice, true);
 }
 
-void CZERIvoView::onClose(wxCloseEvent&) {
+void MainWindow::onClose(wxCloseEvent&) {
   // No worker may post to, or write for, a window that is going away.
   if (link.connected()) disconnect();
   drainTimer.Stop();

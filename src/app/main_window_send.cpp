@@ -10,13 +10,13 @@
 
 #include "app/app_state.h"
 #include "app/chosen_path.h"
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 #include "app/wx_bytes.h"
 #include "transmit/send_preparation.h"
 #include "transmit/send_source.h"
 #include "transmit/timed_sender.h"
 
-void CZERIvoView::onSend(wxCommandEvent&) {
+void MainWindow::onSend(wxCommandEvent&) {
   if (!link.connected()) {
     appState.showError(kNotConnectedMessage, this);
     return;
@@ -97,7 +97,7 @@ void CZERIvoView::onSend(wxCommandEvent&) {
   sending = false;
 }
 
-void CZERIvoView::onBrowseSendFile(wxCommandEvent&) {
+void MainWindow::onBrowseSendFile(wxCommandEvent&) {
   wxFileDialog chooser(this, _("Choose the file to send"), ".", wxEmptyString, "*.txt", 0);
   if (chooser.ShowModal() != wxID_OK) return;
   filePathBox->SetValue(chosenPath(chooser));

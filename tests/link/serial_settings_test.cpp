@@ -1,8 +1,8 @@
-#include "serial/serial_settings.h"
+#include "link/serial_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "serial/port_record.h"
+#include "link/port_record.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(SerialSettings, IndexesOutsideTheTablesFallBack) {
 TEST(SerialSettings, DefaultsAre9600EightNoneOne) {
   PortRecord record;
   EXPECT_EQ(applySettings(record, SerialSettings{}), 0);
-  EXPECT_EQ(record.dcb, (LineConfig{9600, 8, kNoParity, kOneStopBit}));
+  EXPECT_EQ(record.config, (LineConfig{9600, 8, kNoParity, kOneStopBit}));
 }
 
 TEST(PortErrorMessage, EachCodeHasItsText) {

@@ -5,21 +5,21 @@
 #include <wx/choice.h>
 
 #include "app/app_state.h"
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/receive_panel_ui.h"
 #include "app/receive_text_ctrl_ui.h"
 #include "receive/port_reader.h"
 #include "transmit/send_preparation.h"
 
-int CZERIvoView::openPort(PortRecord** record) {
+int MainWindow::openPort(PortRecord** record) {
   const bool knownPort = portIndex >= 0 && portIndex <= 3;
   const int code = link.connect(portIndex, knownPort ? getPortSettings(portIndex) : nullptr);
   *record = link.portRecord();
   return code;
 }
 
-SerialSettings* CZERIvoView::getPortSettings(int index) {
+SerialSettings* MainWindow::getPortSettings(int index) {
   if (index < 0 || index > 3) {
     showMessageBox(_("Invalid COM Port No."), _("Message"), wxOK | wxCENTRE);
     return nullptr;
@@ -32,7 +32,7 @@ SerialSettings* CZERIvoView::getPortSettings(int index) {
   return &settings;
 }
 
-void CZERIvoView::reportPortError(int code) {
+void MainWindow::reportPortError(int code) {
   ReceivePanel* panel = noticePanelFor(portIndex) == 1 ? receivePanel2 : receivePanel;
   panel->appendText(portErrorMessage(code), ReceiveTextKind::Notice, true);
   // The failing call and the system's reason: one line in the raw views after the message.
@@ -45,14 +45,14 @@ void CZERIvoView::reportPortError(int code) {
   if (appState.logEnabled) appState.appendToLog(line);
 }
 
-void CZERIvoView::onConnect(wxCommandEvent&) {
+void MainWindow::onConnect(wxCommandEvent&) {
   if (link.connected())
     disconnect();
   else
     connect();
 }
 
-void CZERIvoView::connect() {
+void MainWindow::connect() {
   takeMaxClients();
   PortRecord* record = nullptr;
   const int code = openPort(&record);
@@ -65,7 +65,7 @@ void CZERIvoView::connect() {
   for (int i = 0; i < failed; ++i) appState.showError(kThreadFailedMessage, this);
 }
 
-void CZERIvoView::disconnect() {
+void MainWindow::disconnect() {
   link.disconnect();
   connectButton->SetLabel(_("Connect"));
   sendButton->SetLabel(_("Send"));

@@ -3,7 +3,7 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 #include "receive/received_sentence_decoder.h"
 
 namespace {
@@ -13,14 +13,14 @@ constexpr int showRefusedId = 5042;
 
 }  // namespace
 
-wxSizer* CZERIvoView::createDecodingOptions(wxWindow* parent) {
+wxSizer* MainWindow::createDecodingOptions(wxWindow* parent) {
   modernDecodingBox = new wxCheckBox(parent, modernDecodingId, _("Modern decoding"));
   modernDecodingBox->SetToolTip(
       _("Decode NMEA 0183 2.3 to 4.11: checksum at the last \"*\", added fields, later types"));
   showRefusedBox = new wxCheckBox(parent, showRefusedId, _("Show refused lines"));
   showRefusedBox->SetToolTip(_("Show in the values view why a received sentence was not decoded"));
   for (wxCheckBox* box : {modernDecodingBox, showRefusedBox}) {
-    box->Bind(wxEVT_CHECKBOX, &CZERIvoView::onDecodingOption, this);
+    box->Bind(wxEVT_CHECKBOX, &MainWindow::onDecodingOption, this);
   }
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(modernDecodingBox, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 15);
@@ -28,7 +28,7 @@ wxSizer* CZERIvoView::createDecodingOptions(wxWindow* parent) {
   return row;
 }
 
-void CZERIvoView::onDecodingOption(wxCommandEvent&) {
+void MainWindow::onDecodingOption(wxCommandEvent&) {
   decodingSwitches->modern = modernDecodingBox->IsChecked();
   decodingSwitches->showRefused = showRefusedBox->IsChecked();
 }

@@ -6,7 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "app/app_state.h"
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 #include "app/simulation_settings_dialog_ui.h"
 #include "app/wx_bytes.h"
 #include "simulate/scenario_options.h"
@@ -27,7 +27,7 @@ std::string settingsSummary(const Scenario& scenario) {
 
 }  // namespace
 
-void CZERIvoView::openSimulationSettings() {
+void MainWindow::openSimulationSettings() {
   SimulationSettingsDialog dialog(this, simulation);
   dialog.CentreOnParent(wxBOTH);
   if (dialog.ShowModal() == wxID_OK) {
@@ -37,7 +37,7 @@ void CZERIvoView::openSimulationSettings() {
   sendTextBox->ChangeValue(bytesToWx(settingsSummary(simulation)));
 }
 
-bool CZERIvoView::startSimulatedReceiver() {
+bool MainWindow::startSimulatedReceiver() {
   const RunStart start = runStartOf(simulation);
   auto model = std::make_shared<const ReceiverModel>(simulation, start.utc);
   if (!model->ok()) {

@@ -8,14 +8,14 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 #include "app/receive_panel_ui.h"
 #include "app/sentence_selection_dialog_ui.h"
 
 namespace {
 
 // The text form for sentences the program makes itself: not editable, files not offered.
-void offerGeneratedText(CZERIvoView& view) {
+void offerGeneratedText(MainWindow& view) {
   view.sendTextBox->SetEditable(false);
   view.sendTextOption->Enable();
   view.sendTextOption->SetValue(true);
@@ -25,75 +25,75 @@ void offerGeneratedText(CZERIvoView& view) {
 
 }  // namespace
 
-void CZERIvoView::onCloseButton(wxCommandEvent&) {
+void MainWindow::onCloseButton(wxCommandEvent&) {
   Close(true);
 }
 
-void CZERIvoView::onClearReceive(wxCommandEvent&) {
+void MainWindow::onClearReceive(wxCommandEvent&) {
   receivePanel->clearViews();
 }
 
-void CZERIvoView::onClearSendText(wxCommandEvent&) {
+void MainWindow::onClearSendText(wxCommandEvent&) {
   sendTextBox->Clear();
 }
 
-void CZERIvoView::onViewRaw(wxCommandEvent&) {
+void MainWindow::onViewRaw(wxCommandEvent&) {
   receivePanel->showView(RawView);
 }
 
-void CZERIvoView::onViewValues(wxCommandEvent&) {
+void MainWindow::onViewValues(wxCommandEvent&) {
   receivePanel->showView(ValuesView);
 }
 
-void CZERIvoView::onViewBoth(wxCommandEvent&) {
+void MainWindow::onViewBoth(wxCommandEvent&) {
   receivePanel->showView(BothViews);
 }
 
-void CZERIvoView::onComPort1(wxCommandEvent&) {
+void MainWindow::onComPort1(wxCommandEvent&) {
   portIndex = 0;
   showPortKind();
 }
 
-void CZERIvoView::onComPort2(wxCommandEvent&) {
+void MainWindow::onComPort2(wxCommandEvent&) {
   portIndex = 1;
   showPortKind();
 }
 
-void CZERIvoView::onComPort3(wxCommandEvent&) {
+void MainWindow::onComPort3(wxCommandEvent&) {
   portIndex = 2;
   showPortKind();
 }
 
-void CZERIvoView::onComPort4(wxCommandEvent&) {
+void MainWindow::onComPort4(wxCommandEvent&) {
   portIndex = 3;
   showPortKind();
 }
 
-void CZERIvoView::onLoop(wxCommandEvent&) {
+void MainWindow::onLoop(wxCommandEvent&) {
   intervalChoice->Enable(loopBox->IsChecked());
 }
 
-void CZERIvoView::onSendTextOption(wxCommandEvent&) {
+void MainWindow::onSendTextOption(wxCommandEvent&) {
   showTextForm();
 }
 
-void CZERIvoView::onSendFileOption(wxCommandEvent&) {
+void MainWindow::onSendFileOption(wxCommandEvent&) {
   showFileForm();
 }
 
-void CZERIvoView::showTextForm() {
+void MainWindow::showTextForm() {
   sendFilePanel->Hide();
   sendTextPanel->Show();
   fileMode = false;
 }
 
-void CZERIvoView::showFileForm() {
+void MainWindow::showFileForm() {
   sendTextPanel->Hide();
   sendFilePanel->Show();
   fileMode = true;
 }
 
-void CZERIvoView::onModeChoice(wxCommandEvent&) {
+void MainWindow::onModeChoice(wxCommandEvent&) {
   const wxString mode = modeChoice->GetStringSelection();
   sendTextBox->Clear();
   simulateMode = false;
@@ -135,26 +135,26 @@ void CZERIvoView::onModeChoice(wxCommandEvent&) {
 
 // The event table, entry by entry (kept out of the formatter: it reads as a table).
 // clang-format off
-wxBEGIN_EVENT_TABLE(CZERIvoView, wxDialog)
-  EVT_CLOSE(CZERIvoView::onClose)
-  EVT_BUTTON(1000, CZERIvoView::onCloseButton)
-  EVT_BUTTON(5024, CZERIvoView::onSend)
-  EVT_BUTTON(5025, CZERIvoView::onConnect)
-  EVT_BUTTON(5027, CZERIvoView::onBrowseSendFile)
-  EVT_BUTTON(5039, CZERIvoView::onClearReceive)
-  EVT_BUTTON(5040, CZERIvoView::onClearSendText)
-  EVT_RADIOBUTTON(5018, CZERIvoView::onComPort1)
-  EVT_RADIOBUTTON(5019, CZERIvoView::onComPort2)
-  EVT_RADIOBUTTON(5020, CZERIvoView::onComPort3)
-  EVT_RADIOBUTTON(5021, CZERIvoView::onComPort4)
-  EVT_RADIOBUTTON(5036, CZERIvoView::onViewRaw)
-  EVT_RADIOBUTTON(5037, CZERIvoView::onViewValues)
-  EVT_RADIOBUTTON(5038, CZERIvoView::onViewBoth)
-  EVT_RADIOBUTTON(5022, CZERIvoView::onSendTextOption)
-  EVT_RADIOBUTTON(5023, CZERIvoView::onSendFileOption)
-  EVT_CHOICE(5030, CZERIvoView::onModeChoice)
-  EVT_CHECKBOX(5034, CZERIvoView::onLoop)
-  EVT_CHECKBOX(5035, CZERIvoView::onLogCom1)
-  EVT_BUTTON(5041, CZERIvoView::onImpairments)
-  EVT_CHECKBOX(5042, CZERIvoView::onTimestamps)
+wxBEGIN_EVENT_TABLE(MainWindow, wxDialog)
+  EVT_CLOSE(MainWindow::onClose)
+  EVT_BUTTON(1000, MainWindow::onCloseButton)
+  EVT_BUTTON(5024, MainWindow::onSend)
+  EVT_BUTTON(5025, MainWindow::onConnect)
+  EVT_BUTTON(5027, MainWindow::onBrowseSendFile)
+  EVT_BUTTON(5039, MainWindow::onClearReceive)
+  EVT_BUTTON(5040, MainWindow::onClearSendText)
+  EVT_RADIOBUTTON(5018, MainWindow::onComPort1)
+  EVT_RADIOBUTTON(5019, MainWindow::onComPort2)
+  EVT_RADIOBUTTON(5020, MainWindow::onComPort3)
+  EVT_RADIOBUTTON(5021, MainWindow::onComPort4)
+  EVT_RADIOBUTTON(5036, MainWindow::onViewRaw)
+  EVT_RADIOBUTTON(5037, MainWindow::onViewValues)
+  EVT_RADIOBUTTON(5038, MainWindow::onViewBoth)
+  EVT_RADIOBUTTON(5022, MainWindow::onSendTextOption)
+  EVT_RADIOBUTTON(5023, MainWindow::onSendFileOption)
+  EVT_CHOICE(5030, MainWindow::onModeChoice)
+  EVT_CHECKBOX(5034, MainWindow::onLoop)
+  EVT_CHECKBOX(5035, MainWindow::onLogCom1)
+  EVT_BUTTON(5041, MainWindow::onImpairments)
+  EVT_CHECKBOX(5042, MainWindow::onTimestamps)
 wxEND_EVENT_TABLE()

@@ -1,4 +1,4 @@
-#include "serial/port_name.h"
+#include "link/port_name.h"
 
 #include <algorithm>
 #include <charconv>

@@ -9,8 +9,8 @@
 #include <wx/stattext.h>
 
 #include "app/app_state.h"
-#include "app/czerivo_view.h"
 #include "app/impairments_dialog_ui.h"
+#include "app/main_window.h"
 #include "app/wx_bytes.h"
 #include "transmit/pass_sources.h"
 #include "transmit/playback_log.h"
@@ -27,7 +27,7 @@ constexpr const char* kNoSentencesMessage = "Error : The file holds no NMEA sent
 
 }  // namespace
 
-void CZERIvoView::createPlaybackRow(wxWindow* parent, wxSizer* form) {
+void MainWindow::createPlaybackRow(wxWindow* parent, wxSizer* form) {
   paceChoice = new wxChoice(parent, wxID_ANY);
   for (const char* item : kPaceItems) paceChoice->Append(item);
   paceChoice->SetSelection(0);
@@ -50,16 +50,16 @@ void CZERIvoView::createPlaybackRow(wxWindow* parent, wxSizer* form) {
   form->Add(row, 0, wxTOP, 3);
 }
 
-wxCheckBox* CZERIvoView::createTimestampsBox(wxWindow* parent) {
+wxCheckBox* MainWindow::createTimestampsBox(wxWindow* parent) {
   return new wxCheckBox(parent, 5042, _("Receive times"));
 }
 
-bool CZERIvoView::usesSourceSender() const {
+bool MainWindow::usesSourceSender() const {
   return (fileMode && paceChoice->GetSelection() == 1) || impairSettings.active();
 }
 
-std::unique_ptr<SendSource> CZERIvoView::makeSendSource(std::string bytes, const std::string& path,
-                                                        std::unique_ptr<TextModeReader> file) {
+std::unique_ptr<SendSource> MainWindow::makeSendSource(std::string bytes, const std::string& path,
+                                                       std::unique_ptr<TextModeReader> file) {
   if (!fileMode) return std::make_unique<TextSource>(std::move(bytes));
   if (paceChoice->GetSelection() == 0) {
     return std::make_unique<WholeFileSource>(path, std::move(file));
@@ -88,7 +88,7 @@ std::unique_ptr<SendSource> CZERIvoView::makeSendSource(std::string bytes, const
                                           wallClockNow);
 }
 
-void CZERIvoView::startSourceSend(std::unique_ptr<SendSource> source) {
+void MainWindow::startSourceSend(std::unique_ptr<SendSource> source) {
   SourceSenderParams params;
   params.source = std::move(source);
   if (impairSettings.active()) params.impair = std::make_unique<ImpairStage>(impairSettings);
@@ -100,7 +100,7 @@ void CZERIvoView::startSourceSend(std::unique_ptr<SendSource> source) {
   }
 }
 
-void CZERIvoView::showPlaybackProgress() {
+void MainWindow::showPlaybackProgress() {
   const std::int64_t position = playbackProgress.positionMs;
   const std::int64_t total = playbackProgress.totalMs;
   const wxString text = wxString::FromAscii(::progressText(position, total).c_str());
@@ -112,16 +112,16 @@ void CZERIvoView::showPlaybackProgress() {
   if (progressGauge->GetValue() != value) progressGauge->SetValue(value);
 }
 
-void CZERIvoView::onImpairments(wxCommandEvent&) {
+void MainWindow::onImpairments(wxCommandEvent&) {
   ImpairmentsDialog dialog(this, impairSettings);
   if (dialog.ShowModal() == wxID_OK) impairSettings = dialog.settings();
 }
 
-void CZERIvoView::onTimestamps(wxCommandEvent&) {
+void MainWindow::onTimestamps(wxCommandEvent&) {
   updateStampedLog();
 }
 
-void CZERIvoView::updateStampedLog() {
+void MainWindow::updateStampedLog() {
   const bool stamped = appState.logEnabled && timestampsBox->IsChecked();
   std::lock_guard lock(stampedLogMutex);
   appState.logTimestamps = stamped;
@@ -133,7 +133,7 @@ void CZERIvoView::updateStampedLog() {
   }
 }
 
-void CZERIvoView::logStamped(std::string_view received) {
+void MainWindow::logStamped(std::string_view received) {
   std::lock_guard lock(stampedLogMutex);
   if (stampedLog) {
     stampedLog->append(

@@ -16,8 +16,8 @@
 #include <algorithm>
 
 #include "app/app_state.h"
-#include "app/czerivo_view.h"
 #include "app/link_label.h"
+#include "app/main_window.h"
 #include "app/receive_panel_ui.h"
 
 namespace {
@@ -60,7 +60,7 @@ void fill(wxChoice* choice, std::initializer_list<const char*> items, int select
 
 }  // namespace
 
-void CZERIvoView::createControls(wxWindow* parent) {
+void MainWindow::createControls(wxWindow* parent) {
   auto* top = new wxBoxSizer(wxVERTICAL);
 
   headerPanel = new wxPanel(parent, plainPanelId, wxDefaultPosition, wxSize(760, 40));
@@ -148,7 +148,7 @@ void CZERIvoView::createControls(wxWindow* parent) {
   top->SetSizeHints(parent);
 }
 
-void CZERIvoView::createHeader(wxPanel* parent) {
+void MainWindow::createHeader(wxPanel* parent) {
   const wxColour accent = appState.getAccentColour();
   auto* logo =
       new wxStaticBitmap(parent, 3212, wxXmlResource::Get()->LoadBitmap("CZERIvoView::vexalogo"));
@@ -186,7 +186,7 @@ void CZERIvoView::createHeader(wxPanel* parent) {
   top->SetSizeHints(parent);
 }
 
-void CZERIvoView::createSettingsPanel(wxPanel* parent) {
+void MainWindow::createSettingsPanel(wxPanel* parent) {
   const int labelFlags = wxALIGN_CENTER_VERTICAL | wxALL;
   const int choiceFlags = wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL;
   auto* grid = new wxFlexGridSizer(4, 0, 0);
@@ -250,7 +250,7 @@ void CZERIvoView::createSettingsPanel(wxPanel* parent) {
   top->SetSizeHints(parent);
 }
 
-void CZERIvoView::createSendTextForm(wxPanel* parent) {
+void MainWindow::createSendTextForm(wxPanel* parent) {
   auto* label = new wxStaticText(parent, plainTextId, _("Send:        "));
   sendTextBox = new wxTextCtrl(parent, textBoxId, wxEmptyString, wxDefaultPosition, wxSize(680, 55),
                                wxTE_MULTILINE);
@@ -263,7 +263,7 @@ void CZERIvoView::createSendTextForm(wxPanel* parent) {
   top->SetSizeHints(parent);
 }
 
-void CZERIvoView::createSendFileForm(wxPanel* parent) {
+void MainWindow::createSendFileForm(wxPanel* parent) {
   auto* label = new wxStaticText(parent, plainTextId, _("Send:        "));
   filePathBox =
       new wxTextCtrl(parent, textBoxId, wxEmptyString, wxDefaultPosition, wxSize(600, -1));
@@ -279,7 +279,7 @@ void CZERIvoView::createSendFileForm(wxPanel* parent) {
   top->SetSizeHints(parent);
 }
 
-void CZERIvoView::fillChoices() {
+void MainWindow::fillChoices() {
   comOption2->Disable();
   comOption3->Disable();
   comOption4->Disable();

@@ -1,4 +1,4 @@
-#include "serial/serial_link.h"
+#include "link/serial_link.h"
 
 #include "platform/network_port.h"
 #include "platform/virtual_port.h"

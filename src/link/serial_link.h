@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "serial/port_name.h"
-#include "serial/port_record.h"
-#include "serial/post_target.h"
-#include "serial/serial_settings.h"
+#include "link/port_name.h"
+#include "link/port_record.h"
+#include "link/post_target.h"
+#include "link/serial_settings.h"
 
 // The receive panel that shows notices of a port: the second panel for COM2, else the first.
 int noticePanelFor(int portIndex);

@@ -1,4 +1,4 @@
-#include "serial/port_record.h"
+#include "link/port_record.h"
 
 const char* portErrorMessage(int code) {
   switch (code) {
@@ -26,14 +26,14 @@ int openPort(int portIndex, const ComPortMap& map, const SerialSettings* setting
   record.lastError.clear();
   record.handle = openNamedPort(map.at(portIndex), record.lastError);
   if (!record.handle) return kOpenFailed;
-  record.lastResult = record.handle->getLine(record.dcb);
+  record.lastResult = record.handle->getLine(record.config);
   if (!record.lastResult) {
     record.lastError = record.handle->lastError();
     record.handle.reset();
     return kGetStateFailed;
   }
   applySettings(record, *settings);
-  record.lastResult = record.handle->setLine(record.dcb);
+  record.lastResult = record.handle->setLine(record.config);
   if (!record.lastResult) {
     record.lastError = record.handle->lastError();
     record.handle.reset();

@@ -1,7 +1,7 @@
 // The network forms of a COM's device, and --max-clients.
 #include <gtest/gtest.h>
 
-#include "serial/port_name.h"
+#include "link/port_name.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "link/port_name.h"
+#include "link/serial_settings.h"
 #include "platform/line_config.h"
 #include "platform/port_device.h"
-#include "serial/port_name.h"
-#include "serial/serial_settings.h"
 
 struct PortRecord {
-  LineConfig dcb;                      // as the driver reported it, then as applied
+  LineConfig config;                   // as the driver reported it, then as applied
   std::unique_ptr<PortDevice> handle;  // null while closed
   bool lastResult = false;             // of the last get or set of the configuration
   std::atomic<int> bytesWritten = 0;   // of the last write, from whichever thread wrote

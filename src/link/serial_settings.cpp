@@ -1,6 +1,6 @@
-#include "serial/serial_settings.h"
+#include "link/serial_settings.h"
 
-#include "serial/port_record.h"
+#include "link/port_record.h"
 
 namespace {
 constexpr int kBaudRates[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
@@ -30,9 +30,9 @@ int stopBitsAt(int index) {
 }
 
 int applySettings(PortRecord& record, const SerialSettings& settings) {
-  record.dcb.baudRate = settings.rate > 0 ? settings.rate : baudRateAt(settings.baudIndex);
-  record.dcb.byteSize = byteSizeAt(settings.dataBitsIndex);
-  record.dcb.parity = parityAt(settings.parityIndex);
-  record.dcb.stopBits = stopBitsAt(settings.stopBitsIndex);
+  record.config.baudRate = settings.rate > 0 ? settings.rate : baudRateAt(settings.baudIndex);
+  record.config.byteSize = byteSizeAt(settings.dataBitsIndex);
+  record.config.parity = parityAt(settings.parityIndex);
+  record.config.stopBits = stopBitsAt(settings.stopBitsIndex);
   return 0;
 }

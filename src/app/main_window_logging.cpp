@@ -6,9 +6,9 @@
 
 #include "app/app_state.h"
 #include "app/chosen_path.h"
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 
-void CZERIvoView::onLogCom1(wxCommandEvent&) {
+void MainWindow::onLogCom1(wxCommandEvent&) {
   if (!logCom1Box->IsChecked()) {
     appState.logEnabled = false;
     appState.logPath.clear();

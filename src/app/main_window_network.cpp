@@ -6,9 +6,9 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "app/czerivo_view.h"
+#include "app/main_window.h"
 
-void CZERIvoView::createNetworkFields(wxWindow* parent, wxFlexGridSizer* grid) {
+void MainWindow::createNetworkFields(wxWindow* parent, wxFlexGridSizer* grid) {
   auto* label = new wxStaticText(parent, wxID_ANY, _("Max clients:"));
   maxClientsField =
       new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -19,7 +19,7 @@ void CZERIvoView::createNetworkFields(wxWindow* parent, wxFlexGridSizer* grid) {
   grid->Add(maxClientsField, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 }
 
-void CZERIvoView::showPortKind() {
+void MainWindow::showPortKind() {
   const NetworkKind kind = link.comMap().at(portIndex).network.kind;
   const bool serial = kind == NetworkKind::None;
   for (wxChoice* choice :
@@ -29,6 +29,6 @@ void CZERIvoView::showPortKind() {
   maxClientsField->Enable(kind == NetworkKind::TcpServer);
 }
 
-void CZERIvoView::takeMaxClients() {
+void MainWindow::takeMaxClients() {
   link.setMaxClients(maxClientsField->GetValue());
 }
