@@ -1,5 +1,8 @@
 #pragma once
-// Wakes a thread that waits in poll(): one more descriptor in its set, readable once signalled.
+// Wakes a thread that waits in poll(): one more descriptor in its set, readable once signalled;
+// and the time-outs of such waits.
+
+#include <chrono>
 
 class PollWake {
  public:
@@ -16,3 +19,6 @@ class PollWake {
  private:
   int fd_;
 };
+
+// A poll() time-out in ms (-1 for none) shortened so that poll also returns by due.
+int timeoutUntil(int timeoutMs, std::chrono::steady_clock::time_point due);

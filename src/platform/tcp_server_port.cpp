@@ -136,13 +136,10 @@ int TcpServerPort::pollTimeoutMs() const {
   for (const auto& client : clients_) {
     // Progress is only seen by looking: look often while a client is owed data.
     if (client->accepted != client->taken) {
-      timeout = timeout < 0 ? kProgressPollMs : std::min(timeout, kProgressPollMs);
+      timeout = timeoutUntil(timeout, now + std::chrono::milliseconds(kProgressPollMs));
     }
-    if (!client->lines.holding()) continue;
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(client->lastHeard + kQuietLineRelease - now);
-    const int ms = static_cast<int>(std::max<long long>(0, left.count()));
-    timeout = timeout < 0 ? ms : std::min(timeout, ms);
+    if (client->lines.holding())
+      timeout = timeoutUntil(timeout, client->lastHeard + kQuietLineRelease);
   }
   return timeout;
 }
@@ -154,6 +151,7 @@ void TcpServerPort::run() {
     entries.push_back({wake_.fd(), POLLIN, 0});
     entries.push_back({listenFd_, POLLIN, 0});
     const bool room = received_.hasRoom();
+    int timeout = -1;
     {
       std::lock_guard lock(clientsMutex_);
       for (const auto& client : clients_) {
@@ -161,8 +159,9 @@ void TcpServerPort::run() {
         if (!client->queue.empty()) events |= POLLOUT;
         entries.push_back({client->fd, events, 0});
       }
+      timeout = pollTimeoutMs();
     }
-    if (poll(entries.data(), entries.size(), pollTimeoutMs()) < 0 && errno != EINTR) break;
+    if (poll(entries.data(), entries.size(), timeout) < 0 && errno != EINTR) break;
     if (entries[0].revents != 0) wake_.clear();
     if (entries[1].revents & POLLIN) acceptClients();
     for (std::size_t i = 2; i < entries.size(); ++i) {

@@ -70,6 +70,7 @@ class TcpServerPort : public NetworkPort {
   void checkProgress();
   void dropForNotReading(Client& client);
   void removeGone();
+  // With clientsMutex_ held.
   int pollTimeoutMs() const;
   // How often the port looks at what its clients have taken while they are owed data.
   static constexpr int kProgressPollMs = 100;

@@ -147,12 +147,7 @@ void UdpListenPort::run() {
     int timeout = room ? -1 : kNoRoomPollMs;
     {
       std::lock_guard lock(mutex_);
-      if (packer_.holding()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            lastWrite_ + kQuietLineRelease - Clock::now());
-        const int ms = static_cast<int>(std::max<long long>(0, left.count()));
-        timeout = timeout < 0 ? ms : std::min(timeout, ms);
-      }
+      if (packer_.holding()) timeout = timeoutUntil(timeout, lastWrite_ + kQuietLineRelease);
     }
     pollfd entries[2] = {{wake_.fd(), POLLIN, 0}, {fd_, static_cast<short>(room ? POLLIN : 0), 0}};
     if (poll(entries, 2, timeout) < 0 && errno != EINTR) break;

@@ -94,12 +94,7 @@ void UdpPort::run() {
     int timeout = received_.hasRoom() ? -1 : kNoRoomPollMs;
     {
       std::lock_guard lock(mutex_);
-      if (packer_.holding()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            lastWrite_ + kQuietLineRelease - Clock::now());
-        const int ms = static_cast<int>(std::max<long long>(0, left.count()));
-        timeout = timeout < 0 ? ms : std::min(timeout, ms);
-      }
+      if (packer_.holding()) timeout = timeoutUntil(timeout, lastWrite_ + kQuietLineRelease);
     }
     pollfd entries[2] = {{wake_.fd(), POLLIN, 0},
                          {fd_, static_cast<short>(received_.hasRoom() ? POLLIN : 0), 0}};
