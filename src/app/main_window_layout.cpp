@@ -14,11 +14,13 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <span>
 
 #include "app/app_state.h"
 #include "app/link_label.h"
 #include "app/main_window.h"
 #include "app/receive_panel_ui.h"
+#include "link/serial_settings.h"
 
 namespace {
 
@@ -52,9 +54,10 @@ wxChoice* makeSettingChoice(wxWindow* parent) {
   return new wxChoice(parent, settingChoiceId, wxDefaultPosition, wxSize(298, -1), 1, &placeholder);
 }
 
-void fill(wxChoice* choice, std::initializer_list<const char*> items, int selection) {
+template <typename Value>
+void fill(wxChoice* choice, std::span<const SettingItem<Value>> items, int selection) {
   choice->Clear();
-  for (const char* item : items) choice->Append(item);
+  for (const auto& item : items) choice->Append(wxString(item.item.data(), item.item.size()));
   choice->SetSelection(selection);
 }
 
@@ -283,15 +286,14 @@ void MainWindow::fillChoices() {
   comOption2->Disable();
   comOption3->Disable();
   comOption4->Disable();
-  fill(baudChoice,
-       {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000",
-        "57600", "115200", "128000", "256000"},
-       6);
-  fill(dataBitsChoice, {"5", "6", "7", "8"}, 3);
-  fill(stopBitsChoice, {"1", "1.5", "2"}, 0);
-  fill(parityChoice, {"Even", "Mark", "No parity", "Odd", "Space"}, 2);
-  fill(flowControlChoice, {"None"}, 0);
-  fill(intervalChoice, {"100 msec", "500 msec", "1000 msec", "2000 msec", "3000 msec"}, 2);
+  fill<int>(baudChoice, kBaudRates, kDefaultBaudIndex);
+  fill<int>(dataBitsChoice, kDataBits, kDefaultDataBitsIndex);
+  fill<StopBits>(stopBitsChoice, kStopBits, kDefaultStopBitsIndex);
+  fill<Parity>(parityChoice, kParities, kDefaultParityIndex);
+  flowControlChoice->Clear();
+  flowControlChoice->Append("None");
+  flowControlChoice->SetSelection(0);
+  fill<int>(intervalChoice, kLoopIntervals, kDefaultLoopIntervalIndex);
   for (const char* mode : {"Mannual Input", "Log Files Playback", "Forwarded Input",
                            "Default Sentence Simulation", "Simulated Receiver"})
     modeChoice->Append(mode);
