@@ -67,7 +67,7 @@ void measure(const char* name, const PlaybackLog& log, double speed) {
   QuietTarget target;
   SerialLink link(ComPortMap(), target);
   SerialSettings settings;
-  if (link.connect(0, &settings) != 0) {
+  if (link.connect(0, &settings) != PortOpenError::None) {
     std::fprintf(stderr, "cannot open a virtual port\n");
     std::exit(1);
   }

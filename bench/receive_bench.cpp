@@ -75,7 +75,7 @@ void ReceivePipeline(benchmark::State& state) {
   CountingTarget target;
   SerialLink link(ComPortMap{}, target);
   const SerialSettings settings;
-  if (link.connect(0, &settings) != 0 || startReceiving(link, 0) != 0) {
+  if (link.connect(0, &settings) != PortOpenError::None || startReceiving(link, 0) != 0) {
     state.SkipWithError("no virtual port");
     return;
   }

@@ -1,4 +1,5 @@
 #include "app/link_label.h"
+#include "app/control_ids.h"
 
 #include <wx/app.h>
 #include <wx/filefn.h>
@@ -73,13 +74,13 @@ void LinkLabel::onMouseEvent(wxMouseEvent& event) {
   if (event.Entering() || event.Leaving()) event.Skip();
   if (event.LeftDown()) {
     switch (GetId()) {
-      case 5011:
+      case HelpLinkId:
         openHelpPage();
         break;
-      case 5012:
+      case AboutLinkId:
         showAbout();
         break;
-      case 5013:
+      case HomePageLinkId:
         openHomePage();
         break;
       default:

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/control_ids.h"
 
 #include "app/live_view_frame.h"
 
@@ -46,8 +47,8 @@ MainWindow::MainWindow(wxWindow* parent, const ComPortMap& ports, bool withSplas
   createHeader(headerPanel);
   createSettingsPanel(settingsPanel);
 
-  sendTextPanel = new wxPanel(sendFormPanel, 2003, wxDefaultPosition, wxSize(735, 60), 0);
-  sendFilePanel = new wxPanel(sendFormPanel, 2003, wxDefaultPosition, wxSize(735, 60), 0);
+  sendTextPanel = new wxPanel(sendFormPanel, PlainPanelId, wxDefaultPosition, wxSize(735, 60), 0);
+  sendFilePanel = new wxPanel(sendFormPanel, PlainPanelId, wxDefaultPosition, wxSize(735, 60), 0);
   createSendTextForm(sendTextPanel);
   createSendFileForm(sendFilePanel);
   // Fonts here are wider than the ones the sizes were chosen for: let the host hold either form.

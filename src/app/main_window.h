@@ -63,9 +63,9 @@ class MainWindow : public wxDialog, public PostTarget {
   void showPortNotice(std::string_view text);
 
   // Connection control: the port of portIndex with the line settings of the choices.
-  int openPort(PortRecord** record);
+  PortOpenError openPort(PortRecord** record);
   SerialSettings* getPortSettings(int index);
-  void reportPortError(int code);
+  void reportPortError(PortOpenError code);
 
   // The serial link: port, flags and worker threads.
   SerialLink& serialLink() { return link; }

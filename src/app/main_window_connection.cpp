@@ -12,9 +12,10 @@
 #include "receive/port_reader.h"
 #include "transmit/send_preparation.h"
 
-int MainWindow::openPort(PortRecord** record) {
+PortOpenError MainWindow::openPort(PortRecord** record) {
   const bool knownPort = portIndex >= 0 && portIndex <= 3;
-  const int code = link.connect(portIndex, knownPort ? getPortSettings(portIndex) : nullptr);
+  const PortOpenError code =
+      link.connect(portIndex, knownPort ? getPortSettings(portIndex) : nullptr);
   *record = link.portRecord();
   return code;
 }
@@ -32,11 +33,13 @@ SerialSettings* MainWindow::getPortSettings(int index) {
   return &settings;
 }
 
-void MainWindow::reportPortError(int code) {
+void MainWindow::reportPortError(PortOpenError code) {
   ReceivePanel* panel = noticePanelFor(portIndex) == 1 ? receivePanel2 : receivePanel;
   panel->appendText(portErrorMessage(code), ReceiveTextKind::Notice, true);
   // The failing call and the system's reason: one line in the raw views after the message.
-  const bool portTried = code == kOpenFailed || code == kGetStateFailed || code == kSetStateFailed;
+  const bool portTried = code == PortOpenError::OpenFailed ||
+                         code == PortOpenError::GetStateFailed ||
+                         code == PortOpenError::SetStateFailed;
   const PortRecord* record = link.portRecord();
   if (!portTried || record == nullptr || record->lastError.empty()) return;
   // The notice has ended its line already.
@@ -55,8 +58,8 @@ void MainWindow::onConnect(wxCommandEvent&) {
 void MainWindow::connect() {
   takeMaxClients();
   PortRecord* record = nullptr;
-  const int code = openPort(&record);
-  if (code != 0) {
+  const PortOpenError code = openPort(&record);
+  if (code != PortOpenError::None) {
     reportPortError(code);
     return;
   }

@@ -3,21 +3,15 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 
+#include "app/control_ids.h"
 #include "app/main_window.h"
 #include "receive/received_sentence_decoder.h"
 
-namespace {
-
-constexpr int modernDecodingId = 5041;
-constexpr int showRefusedId = 5042;
-
-}  // namespace
-
 wxSizer* MainWindow::createDecodingOptions(wxWindow* parent) {
-  modernDecodingBox = new wxCheckBox(parent, modernDecodingId, _("Modern decoding"));
+  modernDecodingBox = new wxCheckBox(parent, ModernDecodingBoxId, _("Modern decoding"));
   modernDecodingBox->SetToolTip(
       _("Decode NMEA 0183 2.3 to 4.11: checksum at the last \"*\", added fields, later types"));
-  showRefusedBox = new wxCheckBox(parent, showRefusedId, _("Show refused lines"));
+  showRefusedBox = new wxCheckBox(parent, ShowRefusedBoxId, _("Show refused lines"));
   showRefusedBox->SetToolTip(_("Show in the values view why a received sentence was not decoded"));
   for (wxCheckBox* box : {modernDecodingBox, showRefusedBox}) {
     box->Bind(wxEVT_CHECKBOX, &MainWindow::onDecodingOption, this);

@@ -8,6 +8,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "app/control_ids.h"
 #include "app/main_window.h"
 #include "app/receive_panel_ui.h"
 #include "app/sentence_selection_dialog_ui.h"
@@ -137,24 +138,24 @@ void MainWindow::onModeChoice(wxCommandEvent&) {
 // clang-format off
 wxBEGIN_EVENT_TABLE(MainWindow, wxDialog)
   EVT_CLOSE(MainWindow::onClose)
-  EVT_BUTTON(1000, MainWindow::onCloseButton)
-  EVT_BUTTON(5024, MainWindow::onSend)
-  EVT_BUTTON(5025, MainWindow::onConnect)
-  EVT_BUTTON(5027, MainWindow::onBrowseSendFile)
-  EVT_BUTTON(5039, MainWindow::onClearReceive)
-  EVT_BUTTON(5040, MainWindow::onClearSendText)
-  EVT_RADIOBUTTON(5018, MainWindow::onComPort1)
-  EVT_RADIOBUTTON(5019, MainWindow::onComPort2)
-  EVT_RADIOBUTTON(5020, MainWindow::onComPort3)
-  EVT_RADIOBUTTON(5021, MainWindow::onComPort4)
-  EVT_RADIOBUTTON(5036, MainWindow::onViewRaw)
-  EVT_RADIOBUTTON(5037, MainWindow::onViewValues)
-  EVT_RADIOBUTTON(5038, MainWindow::onViewBoth)
-  EVT_RADIOBUTTON(5022, MainWindow::onSendTextOption)
-  EVT_RADIOBUTTON(5023, MainWindow::onSendFileOption)
-  EVT_CHOICE(5030, MainWindow::onModeChoice)
-  EVT_CHECKBOX(5034, MainWindow::onLoop)
-  EVT_CHECKBOX(5035, MainWindow::onLogCom1)
-  EVT_BUTTON(5041, MainWindow::onImpairments)
-  EVT_CHECKBOX(5042, MainWindow::onTimestamps)
+  EVT_BUTTON(CloseButtonId, MainWindow::onCloseButton)
+  EVT_BUTTON(SendButtonId, MainWindow::onSend)
+  EVT_BUTTON(ConnectButtonId, MainWindow::onConnect)
+  EVT_BUTTON(BrowseButtonId, MainWindow::onBrowseSendFile)
+  EVT_BUTTON(ClearReceiveButtonId, MainWindow::onClearReceive)
+  EVT_BUTTON(ClearSendTextButtonId, MainWindow::onClearSendText)
+  EVT_RADIOBUTTON(ComOption1Id, MainWindow::onComPort1)
+  EVT_RADIOBUTTON(ComOption2Id, MainWindow::onComPort2)
+  EVT_RADIOBUTTON(ComOption3Id, MainWindow::onComPort3)
+  EVT_RADIOBUTTON(ComOption4Id, MainWindow::onComPort4)
+  EVT_RADIOBUTTON(RawViewOptionId, MainWindow::onViewRaw)
+  EVT_RADIOBUTTON(ValuesViewOptionId, MainWindow::onViewValues)
+  EVT_RADIOBUTTON(BothViewsOptionId, MainWindow::onViewBoth)
+  EVT_RADIOBUTTON(SendTextOptionId, MainWindow::onSendTextOption)
+  EVT_RADIOBUTTON(SendFileOptionId, MainWindow::onSendFileOption)
+  EVT_CHOICE(ModeChoiceId, MainWindow::onModeChoice)
+  EVT_CHECKBOX(LoopBoxId, MainWindow::onLoop)
+  EVT_CHECKBOX(LogCom1BoxId, MainWindow::onLogCom1)
+  EVT_BUTTON(ImpairmentsButtonId, MainWindow::onImpairments)
+  EVT_CHECKBOX(TimestampsBoxId, MainWindow::onTimestamps)
 wxEND_EVENT_TABLE()

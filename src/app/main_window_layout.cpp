@@ -14,21 +14,16 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <span>
 
 #include "app/app_state.h"
+#include "app/control_ids.h"
 #include "app/link_label.h"
 #include "app/main_window.h"
 #include "app/receive_panel_ui.h"
+#include "link/serial_settings.h"
 
 namespace {
-
-constexpr int plainTextId = 2001;
-constexpr int liveViewLinkId = 5014;
-constexpr int textBoxId = 2002;
-constexpr int plainPanelId = 2003;
-constexpr int separatorId = 2004;
-constexpr int settingChoiceId = 2007;
-constexpr int sharedBoxId = 2008;
 
 wxFont groupLabelFont() {
   return wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
@@ -49,12 +44,13 @@ wxBoxSizer* boxOf(wxWindow* element, int flags, int border) {
 
 wxChoice* makeSettingChoice(wxWindow* parent) {
   const wxString placeholder = _("ChoiceItem");
-  return new wxChoice(parent, settingChoiceId, wxDefaultPosition, wxSize(298, -1), 1, &placeholder);
+  return new wxChoice(parent, SettingChoiceId, wxDefaultPosition, wxSize(298, -1), 1, &placeholder);
 }
 
-void fill(wxChoice* choice, std::initializer_list<const char*> items, int selection) {
+template <typename Value>
+void fill(wxChoice* choice, std::span<const SettingItem<Value>> items, int selection) {
   choice->Clear();
-  for (const char* item : items) choice->Append(item);
+  for (const auto& item : items) choice->Append(wxString(item.item.data(), item.item.size()));
   choice->SetSelection(selection);
 }
 
@@ -63,32 +59,32 @@ void fill(wxChoice* choice, std::initializer_list<const char*> items, int select
 void MainWindow::createControls(wxWindow* parent) {
   auto* top = new wxBoxSizer(wxVERTICAL);
 
-  headerPanel = new wxPanel(parent, plainPanelId, wxDefaultPosition, wxSize(760, 40));
+  headerPanel = new wxPanel(parent, PlainPanelId, wxDefaultPosition, wxSize(760, 40));
   auto* headerRow = new wxBoxSizer(wxHORIZONTAL);
   headerRow->Add(boxOf(headerPanel, wxALIGN_CENTER | wxALL, 5), 0, wxALIGN_CENTER_HORIZONTAL, 10);
   top->Add(headerRow, 0, wxALIGN_CENTER_VERTICAL, 0);
 
   auto* separator =
-      new wxStaticLine(parent, separatorId, wxDefaultPosition, wxSize(862, -1), wxLI_HORIZONTAL);
+      new wxStaticLine(parent, SeparatorId, wxDefaultPosition, wxSize(862, -1), wxLI_HORIZONTAL);
   top->Add(separator, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
   auto* portGroup = makeGroup(parent, _("COM port"), wxVERTICAL);
-  comOption1 =
-      new wxRadioButton(parent, 5018, _("COM 1"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-  comOption2 = new wxRadioButton(parent, 5019, _("COM 2     "));
-  comOption3 = new wxRadioButton(parent, 5020, _("COM 3"));
-  comOption4 = new wxRadioButton(parent, 5021, _("COM 4       "));
+  comOption1 = new wxRadioButton(parent, ComOption1Id, _("COM 1"), wxDefaultPosition, wxDefaultSize,
+                                 wxRB_GROUP);
+  comOption2 = new wxRadioButton(parent, ComOption2Id, _("COM 2     "));
+  comOption3 = new wxRadioButton(parent, ComOption3Id, _("COM 3"));
+  comOption4 = new wxRadioButton(parent, ComOption4Id, _("COM 4       "));
   portGroup->Add(comOption1, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 5);
   for (wxRadioButton* option : {comOption2, comOption3, comOption4})
     portGroup->Add(option, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 10);
 
   auto* sendGroup = makeGroup(parent, _("Send Options"), wxVERTICAL);
-  sendTextOption = new wxRadioButton(parent, 5022, _("Send Text  "), wxDefaultPosition,
+  sendTextOption = new wxRadioButton(parent, SendTextOptionId, _("Send Text  "), wxDefaultPosition,
                                      wxDefaultSize, wxRB_GROUP);
-  sendFileOption = new wxRadioButton(parent, 5023, _("Send File"));
+  sendFileOption = new wxRadioButton(parent, SendFileOptionId, _("Send File"));
   sendGroup->Add(sendTextOption, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 5);
   sendGroup->Add(sendFileOption, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 10);
-  impairButton = new wxButton(parent, 5041, _("Impairments..."));
+  impairButton = new wxButton(parent, ImpairmentsButtonId, _("Impairments..."));
   sendGroup->Add(impairButton, 0, wxALIGN_CENTER_VERTICAL | wxBOTTOM, 5);
 
   auto* optionColumn = new wxBoxSizer(wxVERTICAL);
@@ -96,7 +92,7 @@ void MainWindow::createControls(wxWindow* parent) {
   optionColumn->Add(sendGroup, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
   auto* settingsGroup = makeGroup(parent, _("COM Port Settings"), wxHORIZONTAL);
-  settingsPanel = new wxPanel(parent, plainPanelId, wxDefaultPosition, wxSize(750, 156));
+  settingsPanel = new wxPanel(parent, PlainPanelId, wxDefaultPosition, wxSize(750, 156));
   settingsGroup->Add(settingsPanel, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
   auto* middleRow = new wxBoxSizer(wxHORIZONTAL);
@@ -104,29 +100,31 @@ void MainWindow::createControls(wxWindow* parent) {
   middleRow->Add(settingsGroup, 1, wxALL, 5);
   top->Add(middleRow, 0, wxEXPAND, 0);
 
-  auto* firstContainer = new wxPanel(parent, plainPanelId);
-  receivePanel = new ReceivePanel(firstContainer, 5014, wxDefaultPosition, wxDefaultSize);
+  auto* firstContainer = new wxPanel(parent, PlainPanelId);
+  receivePanel = new ReceivePanel(firstContainer, ReceivePanelId, wxDefaultPosition, wxDefaultSize);
   // The receive groups span the settings group's columns and take the room a larger window
   // gives.
   top->Add(firstContainer, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
-  auto* secondContainer = new wxPanel(parent, plainPanelId);
-  receivePanel2 = new ReceivePanel(secondContainer, 5014, wxDefaultPosition, wxDefaultSize);
+  auto* secondContainer = new wxPanel(parent, PlainPanelId);
+  receivePanel2 =
+      new ReceivePanel(secondContainer, ReceivePanelId, wxDefaultPosition, wxDefaultSize);
   secondContainer->Disable();
   receivePanel2->matchOptionColours();
   top->Add(secondContainer, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
-  logCom1Box = new wxCheckBox(parent, 5035, _("Log COM 1"));
-  logCom2Box = new wxCheckBox(parent, sharedBoxId, _("Log COM 2"));
+  logCom1Box = new wxCheckBox(parent, LogCom1BoxId, _("Log COM 1"));
+  logCom2Box = new wxCheckBox(parent, SharedBoxId, _("Log COM 2"));
   logCom2Box->Disable();
   timestampsBox = createTimestampsBox(parent);
   auto* spacer = new wxBoxSizer(wxHORIZONTAL);
   // The receive-time option takes its room from the gap, so the row keeps its width.
   spacer->Add(std::max(0, 415 - timestampsBox->GetBestSize().GetWidth() - 5), 10, 0, wxALIGN_CENTER,
               5);
-  auto* clearReceiveButton =
-      new wxButton(parent, 5039, _("Clear Recieve"), wxDefaultPosition, wxSize(150, -1));
-  auto* closeButton = new wxButton(parent, 1000, _("Close"), wxDefaultPosition, wxSize(150, -1));
+  auto* clearReceiveButton = new wxButton(parent, ClearReceiveButtonId, _("Clear Recieve"),
+                                          wxDefaultPosition, wxSize(150, -1));
+  auto* closeButton =
+      new wxButton(parent, CloseButtonId, _("Close"), wxDefaultPosition, wxSize(150, -1));
   auto* bottomRow = new wxBoxSizer(wxHORIZONTAL);
   bottomRow->Add(boxOf(logCom1Box, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, 5), 0,
                  wxALIGN_CENTER_HORIZONTAL, 0);
@@ -151,22 +149,23 @@ void MainWindow::createControls(wxWindow* parent) {
 void MainWindow::createHeader(wxPanel* parent) {
   const wxColour accent = appState.getAccentColour();
   auto* logo =
-      new wxStaticBitmap(parent, 3212, wxXmlResource::Get()->LoadBitmap("CZERIvoView::vexalogo"));
+      new wxStaticBitmap(parent, LogoId, wxXmlResource::Get()->LoadBitmap("CZERIvoView::vexalogo"));
   auto* title =
-      new wxStaticText(parent, plainTextId, _("DEZ Ezerozade"), wxDefaultPosition, wxSize(165, 26));
+      new wxStaticText(parent, PlainTextId, _("DEZ Ezerozade"), wxDefaultPosition, wxSize(165, 26));
   title->SetForegroundColour(accent);
   title->SetFont(makeTitleFont(wxFONTWEIGHT_NORMAL));
-  auto* about = new LinkLabel(parent, 5012, wxDefaultPosition, wxDefaultSize, _("About"));
-  auto* help = new LinkLabel(parent, 5011, wxDefaultPosition, wxDefaultSize, _("Help"));
+  auto* about = new LinkLabel(parent, AboutLinkId, wxDefaultPosition, wxDefaultSize, _("About"));
+  auto* help = new LinkLabel(parent, HelpLinkId, wxDefaultPosition, wxDefaultSize, _("Help"));
   auto* liveViewLink =
-      new LinkLabel(parent, liveViewLinkId, wxDefaultPosition, wxDefaultSize, _("Live View"));
+      new LinkLabel(parent, LiveViewLinkId, wxDefaultPosition, wxDefaultSize, _("Live View"));
   liveViewLink->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
     event.Skip();
     openLiveView();
   });
-  auto* poweredBy = new wxStaticText(parent, plainTextId, _("Powered by "));
+  auto* poweredBy = new wxStaticText(parent, PlainTextId, _("Powered by "));
   poweredBy->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_NORMAL));
-  auto* maker = new LinkLabel(parent, 5013, wxDefaultPosition, wxDefaultSize, _("Halvesta"));
+  auto* maker =
+      new LinkLabel(parent, HomePageLinkId, wxDefaultPosition, wxDefaultSize, _("Halvesta"));
   for (wxWindow* text : {static_cast<wxWindow*>(about), static_cast<wxWindow*>(help),
                          static_cast<wxWindow*>(liveViewLink), static_cast<wxWindow*>(poweredBy),
                          static_cast<wxWindow*>(maker)})
@@ -197,7 +196,7 @@ void MainWindow::createSettingsPanel(wxPanel* parent) {
     grid->Add(secondLabel, 0, labelFlags, 5);
     grid->Add(second, 0, choiceFlags, 5);
   };
-  auto label = [&](const wxString& text) { return new wxStaticText(parent, plainTextId, text); };
+  auto label = [&](const wxString& text) { return new wxStaticText(parent, PlainTextId, text); };
 
   auto* baudLabel = label(_("Baudrate:"));
   baudChoice = makeSettingChoice(parent);
@@ -209,7 +208,7 @@ void MainWindow::createSettingsPanel(wxPanel* parent) {
   flowControlChoice = makeSettingChoice(parent);
   auto* parityLabel = label(_("Parity:"));
   parityChoice = makeSettingChoice(parent);
-  loopBox = new wxCheckBox(parent, 5034, _("Loop"));
+  loopBox = new wxCheckBox(parent, LoopBoxId, _("Loop"));
   intervalChoice = makeSettingChoice(parent);
   intervalChoice->Disable();
   addRow(baudLabel, baudChoice, stopBitsLabel, stopBitsChoice);
@@ -222,19 +221,21 @@ void MainWindow::createSettingsPanel(wxPanel* parent) {
   auto* gridRow = new wxBoxSizer(wxHORIZONTAL);
   gridRow->Add(gridColumn, 0, wxALIGN_CENTER_HORIZONTAL, 5);
 
-  sendFormPanel = new wxPanel(parent, plainPanelId, wxDefaultPosition, wxSize(740, 60));
+  sendFormPanel = new wxPanel(parent, PlainPanelId, wxDefaultPosition, wxSize(740, 60));
   auto* formRow = new wxBoxSizer(wxHORIZONTAL);
   formRow->Add(sendFormPanel, 0, 0, 1);
 
   auto* modeLabel = label(_("Mode:      "));
   modeLabel->SetForegroundColour(*wxBLUE);
   const wxString none = _("None");
-  modeChoice = new wxChoice(parent, 5030, wxDefaultPosition, wxSize(248, -1), 1, &none);
-  echoBox = new wxCheckBox(parent, sharedBoxId, _("Echo"));
+  modeChoice = new wxChoice(parent, ModeChoiceId, wxDefaultPosition, wxSize(248, -1), 1, &none);
+  echoBox = new wxCheckBox(parent, SharedBoxId, _("Echo"));
   echoBox->SetValue(true);
-  connectButton = new wxButton(parent, 5025, _("Connect"), wxDefaultPosition, wxSize(117, 25));
-  sendButton = new wxButton(parent, 5024, _("Send"), wxDefaultPosition, wxSize(117, 25));
-  clearButton = new wxButton(parent, 5040, _("Clear"), wxDefaultPosition, wxSize(117, 25));
+  connectButton =
+      new wxButton(parent, ConnectButtonId, _("Connect"), wxDefaultPosition, wxSize(117, 25));
+  sendButton = new wxButton(parent, SendButtonId, _("Send"), wxDefaultPosition, wxSize(117, 25));
+  clearButton =
+      new wxButton(parent, ClearSendTextButtonId, _("Clear"), wxDefaultPosition, wxSize(117, 25));
   auto* controlRow = new wxBoxSizer(wxHORIZONTAL);
   controlRow->Add(modeLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   controlRow->Add(modeChoice, 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL, 5);
@@ -251,8 +252,8 @@ void MainWindow::createSettingsPanel(wxPanel* parent) {
 }
 
 void MainWindow::createSendTextForm(wxPanel* parent) {
-  auto* label = new wxStaticText(parent, plainTextId, _("Send:        "));
-  sendTextBox = new wxTextCtrl(parent, textBoxId, wxEmptyString, wxDefaultPosition, wxSize(680, 55),
+  auto* label = new wxStaticText(parent, PlainTextId, _("Send:        "));
+  sendTextBox = new wxTextCtrl(parent, TextBoxId, wxEmptyString, wxDefaultPosition, wxSize(680, 55),
                                wxTE_MULTILINE);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(label, 0, wxLEFT | wxTOP, 0);
@@ -264,10 +265,10 @@ void MainWindow::createSendTextForm(wxPanel* parent) {
 }
 
 void MainWindow::createSendFileForm(wxPanel* parent) {
-  auto* label = new wxStaticText(parent, plainTextId, _("Send:        "));
+  auto* label = new wxStaticText(parent, PlainTextId, _("Send:        "));
   filePathBox =
-      new wxTextCtrl(parent, textBoxId, wxEmptyString, wxDefaultPosition, wxSize(600, -1));
-  auto* browseButton = new wxButton(parent, 5027, _("Browse"));
+      new wxTextCtrl(parent, TextBoxId, wxEmptyString, wxDefaultPosition, wxSize(600, -1));
+  auto* browseButton = new wxButton(parent, BrowseButtonId, _("Browse"));
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(label, 0, wxALIGN_CENTER, 0);
   row->Add(filePathBox, 0, wxALIGN_CENTER | wxLEFT, 5);
@@ -283,15 +284,14 @@ void MainWindow::fillChoices() {
   comOption2->Disable();
   comOption3->Disable();
   comOption4->Disable();
-  fill(baudChoice,
-       {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000",
-        "57600", "115200", "128000", "256000"},
-       6);
-  fill(dataBitsChoice, {"5", "6", "7", "8"}, 3);
-  fill(stopBitsChoice, {"1", "1.5", "2"}, 0);
-  fill(parityChoice, {"Even", "Mark", "No parity", "Odd", "Space"}, 2);
-  fill(flowControlChoice, {"None"}, 0);
-  fill(intervalChoice, {"100 msec", "500 msec", "1000 msec", "2000 msec", "3000 msec"}, 2);
+  fill<int>(baudChoice, kBaudRates, kDefaultBaudIndex);
+  fill<int>(dataBitsChoice, kDataBits, kDefaultDataBitsIndex);
+  fill<StopBits>(stopBitsChoice, kStopBits, kDefaultStopBitsIndex);
+  fill<Parity>(parityChoice, kParities, kDefaultParityIndex);
+  flowControlChoice->Clear();
+  flowControlChoice->Append("None");
+  flowControlChoice->SetSelection(0);
+  fill<int>(intervalChoice, kLoopIntervals, kDefaultLoopIntervalIndex);
   for (const char* mode : {"Mannual Input", "Log Files Playback", "Forwarded Input",
                            "Default Sentence Simulation", "Simulated Receiver"})
     modeChoice->Append(mode);

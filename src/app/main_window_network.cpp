@@ -20,13 +20,12 @@ void MainWindow::createNetworkFields(wxWindow* parent, wxFlexGridSizer* grid) {
 }
 
 void MainWindow::showPortKind() {
-  const NetworkKind kind = link.comMap().at(portIndex).network.kind;
-  const bool serial = kind == NetworkKind::None;
+  const PortName& port = link.comMap().at(portIndex);
   for (wxChoice* choice :
        {baudChoice, stopBitsChoice, dataBitsChoice, parityChoice, flowControlChoice}) {
-    choice->Enable(serial);
+    choice->Enable(port.form().hasLineSettings);
   }
-  maxClientsField->Enable(kind == NetworkKind::TcpServer);
+  maxClientsField->Enable(port.network.kind == NetworkKind::TcpServer);
 }
 
 void MainWindow::takeMaxClients() {

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "app/app_state.h"
+#include "app/control_ids.h"
 #include "app/impairments_dialog_ui.h"
 #include "app/main_window.h"
 #include "app/wx_bytes.h"
@@ -51,7 +52,7 @@ void MainWindow::createPlaybackRow(wxWindow* parent, wxSizer* form) {
 }
 
 wxCheckBox* MainWindow::createTimestampsBox(wxWindow* parent) {
-  return new wxCheckBox(parent, 5042, _("Receive times"));
+  return new wxCheckBox(parent, TimestampsBoxId, _("Receive times"));
 }
 
 bool MainWindow::usesSourceSender() const {

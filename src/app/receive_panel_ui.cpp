@@ -1,4 +1,5 @@
 #include "app/receive_panel_ui.h"
+#include "app/control_ids.h"
 
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -9,8 +10,6 @@
 #include "app/receive_text_ctrl_ui.h"
 
 namespace {
-
-constexpr int plainPanelId = 2003;
 
 wxRadioButton* makeViewOption(wxWindow* parent, int id, const wxString& label, bool blue) {
   auto* option = new wxRadioButton(parent, id, label);
@@ -54,9 +53,9 @@ ReceivePanel::ReceivePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   auto* groupSizer = new wxStaticBoxSizer(group, wxVERTICAL);
   top->Add(groupSizer, 1, wxEXPAND, 0);
 
-  rawViewOption = makeViewOption(parent, 5036, _("Raw Data View"), true);
-  valuesViewOption = makeViewOption(parent, 5037, _("NMEA Values View"), true);
-  bothViewsOption = makeViewOption(parent, 5038, _("Both Views"), false);
+  rawViewOption = makeViewOption(parent, RawViewOptionId, _("Raw Data View"), true);
+  valuesViewOption = makeViewOption(parent, ValuesViewOptionId, _("NMEA Values View"), true);
+  bothViewsOption = makeViewOption(parent, BothViewsOptionId, _("Both Views"), false);
   auto* optionRow = new wxBoxSizer(wxHORIZONTAL);
   for (wxRadioButton* option : {rawViewOption, valuesViewOption, bothViewsOption}) {
     auto* box = new wxBoxSizer(wxHORIZONTAL);
@@ -66,11 +65,11 @@ ReceivePanel::ReceivePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   groupSizer->Add(optionRow, 0, wxALIGN_CENTER, 0);
 
   // The views take whatever room the window gives the panel; the sizes below are their least.
-  viewArea = new wxPanel(parent, plainPanelId, wxDefaultPosition, wxSize(854, 100));
+  viewArea = new wxPanel(parent, PlainPanelId, wxDefaultPosition, wxSize(854, 100));
   groupSizer->Add(viewArea, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
-  rawPage = new wxPanel(viewArea, plainPanelId, wxPoint(0, 0), wxSize(850, 100));
-  valuesPage = new wxPanel(viewArea, plainPanelId, wxPoint(0, 0), wxSize(850, 100));
-  bothPage = new wxPanel(viewArea, plainPanelId, wxPoint(0, 0), wxSize(850, 100));
+  rawPage = new wxPanel(viewArea, PlainPanelId, wxPoint(0, 0), wxSize(850, 100));
+  valuesPage = new wxPanel(viewArea, PlainPanelId, wxPoint(0, 0), wxSize(850, 100));
+  bothPage = new wxPanel(viewArea, PlainPanelId, wxPoint(0, 0), wxSize(850, 100));
   rawText = makeView(rawPage, wxSize(840, 100));
   valuesText = makeView(valuesPage, wxSize(840, 100));
   bothRawText = makeView(bothPage, wxSize(415, 100));

@@ -1,4 +1,5 @@
 #include "app/receive_text_ctrl_ui.h"
+#include "app/control_ids.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
@@ -53,7 +54,7 @@ struct Row {
 }  // namespace
 
 ReceiveTextCtrl::ReceiveTextCtrl(wxWindow* parent, const wxSize& size)
-    : wxWindow(parent, 5014, wxDefaultPosition, size, wxVSCROLL | wxBORDER_THEME) {
+    : wxWindow(parent, ReceivePanelId, wxDefaultPosition, size, wxVSCROLL | wxBORDER_THEME) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetBackgroundColour(*wxWHITE);
   SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));

@@ -1,4 +1,5 @@
 #include "app/sentence_selection_dialog_ui.h"
+#include "app/control_ids.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -28,7 +29,7 @@ SentenceSelectionDialog::SentenceSelectionDialog(MainWindow* mainWindow)
   groupSizer->Add(grid, 0, wxALIGN_CENTER | wxALL, 5);
   for (std::size_t i = 0; i < kSampleSentences.size(); ++i) {
     const SampleSentence& sample = kSampleSentences[i];
-    sentenceBoxes[i] = new wxCheckBox(this, 2008, bytesToWx(sample.text), wxDefaultPosition,
+    sentenceBoxes[i] = new wxCheckBox(this, SharedBoxId, bytesToWx(sample.text), wxDefaultPosition,
                                       wxDefaultSize, 0, wxDefaultValidator, "check");
     sentenceBoxes[i]->SetValue(sample.checkedAtStart);
     grid->Add(sentenceBoxes[i], 0, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -36,7 +37,8 @@ SentenceSelectionDialog::SentenceSelectionDialog(MainWindow* mainWindow)
 
   auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
   buttonRow->Add(720, 20);
-  for (auto [id, label] : {std::pair{5031, _("OK")}, std::pair{5032, _("Cancel")}}) {
+  for (auto [id, label] :
+       {std::pair{SelectionOkId, _("OK")}, std::pair{SelectionCancelId, _("Cancel")}}) {
     auto* box = new wxBoxSizer(wxHORIZONTAL);
     box->Add(new wxButton(this, id, label), 0, wxALL, 5);
     buttonRow->Add(box);
@@ -72,7 +74,7 @@ void SentenceSelectionDialog::onClose(wxCloseEvent&) {
 // The event table, entry by entry (kept out of the formatter: it reads as a table).
 // clang-format off
 wxBEGIN_EVENT_TABLE(SentenceSelectionDialog, wxDialog)
-  EVT_BUTTON(5032, SentenceSelectionDialog::onCancel)
-  EVT_BUTTON(5031, SentenceSelectionDialog::onOk)
+  EVT_BUTTON(SelectionCancelId, SentenceSelectionDialog::onCancel)
+  EVT_BUTTON(SelectionOkId, SentenceSelectionDialog::onOk)
   EVT_CLOSE(SentenceSelectionDialog::onClose)
 wxEND_EVENT_TABLE()

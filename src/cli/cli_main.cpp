@@ -5,6 +5,7 @@
 #include "cli/decode_command.h"
 #include "cli/monitor_command.h"
 #include "cli/send_command.h"
+#include "cli/shared_options.h"
 #include "cli/simulate_command.h"
 
 int main(int argc, char** argv) {
@@ -16,13 +17,7 @@ int main(int argc, char** argv) {
   app.footer(
       "Run ezerozade-cli SUBCOMMAND --help for its options, their defaults and its exit "
       "statuses. A refused argument exits with status 2.");
-  app.add_flag_callback(
-      "--version",
-      [] {
-        std::cout << "ezerozade-cli " EZZ_VERSION "\n";
-        throw CLI::Success();
-      },
-      "Print the version and exit");
+  addVersionFlag(app, "ezerozade-cli " EZZ_VERSION);
   int status = 0;
   addDecodeCommand(app, status);
   addSendCommand(app, status);

@@ -91,7 +91,7 @@ int runMonitor(const MonitorOptions& options) {
   target.stampLog = options.timestamps;
   SerialLink link(options.port.comMap(), target);
   SignalStop signals([&] { target.stop(); });
-  if (connectOrReport(link, options.port, target) != 0) return 1;
+  if (connectOrReport(link, options.port, target) != PortOpenError::None) return 1;
   if (startReceiving(link, 0, true, switches, counting ? &tap : nullptr) != 0) {
     target.report(kThreadFailedMessage, "");
     return 1;

@@ -8,32 +8,16 @@
 #include <cerrno>
 #include <charconv>
 
+#include "cli/shared_options.h"
 #include "link/port_record.h"
 #include "receive/receive_log.h"
 
 namespace {
 
-// The parity names the command takes, in the order of the window's list.
-const std::pair<std::string, int> kParityNames[] = {
-    {"even", 0}, {"mark", 1}, {"none", 2}, {"odd", 3}, {"space", 4}};
-
 // A write to standard output waits in slices this long, looking for a stop between them.
 constexpr int kOutputSliceMs = 50;
 // No more than this per write once poll() said there is room: a pipe takes it without blocking.
 constexpr std::size_t kOutputPiece = 4096;
-
-template <std::size_t N>
-std::vector<std::string> itemsOf(const std::array<std::string_view, N>& items) {
-  return {items.begin(), items.end()};
-}
-
-template <std::size_t N>
-int indexOf(const std::array<std::string_view, N>& items, const std::string& value) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (items[i] == value) return static_cast<int>(i);
-  }
-  return -1;
-}
 
 int rateOf(const std::string& text) {
   int rate = 0;
@@ -52,16 +36,8 @@ sigset_t stopSignals() {
 }  // namespace
 
 void PortOptions::addTo(CLI::App& command) {
-  command
-      .add_option("--port", port,
-                  "The port: a device path, pty (a virtual port), pty:PATH, tcp-server:[ADDR:]PORT "
-                  "(listens on 127.0.0.1 unless ADDR is given; PORT 0 picks a free one), "
-                  "tcp:HOST:PORT, udp:HOST:PORT or udp-listen:[ADDR:]PORT")
-      ->check([](const std::string& value) {
-        PortName name;
-        std::string error;
-        return parsePortName(value, name, error) ? std::string() : error;
-      })
+  command.add_option("--port", port, "The port: " + portFormsText(true))
+      ->check(portNameCheck())
       ->capture_default_str();
   command
       .add_option("--baud", baud,
@@ -73,25 +49,19 @@ void PortOptions::addTo(CLI::App& command) {
       })
       ->capture_default_str();
   command.add_option("--data-bits", dataBits, "Data bits")
-      ->check(CLI::IsMember(itemsOf(kDataBitsItems)))
+      ->check(CLI::IsMember(wordsOf<int>(kDataBits)))
       ->capture_default_str();
-  std::vector<std::string> parities;
-  for (const auto& [name, index] : kParityNames) parities.push_back(name);
   command.add_option("--parity", parity, "Parity")
-      ->check(CLI::IsMember(parities))
+      ->check(CLI::IsMember(wordsOf<Parity>(kParities)))
       ->capture_default_str();
   command.add_option("--stop-bits", stopBits, "Stop bits (1.5 only with 5 data bits)")
-      ->check(CLI::IsMember(itemsOf(kStopBitsItems)))
+      ->check(CLI::IsMember(wordsOf<StopBits>(kStopBits)))
       ->capture_default_str();
-  command
-      .add_option("--max-clients", maxClients,
-                  "Clients a tcp-server port takes at once; one more is refused with a notice")
-      ->check(CLI::Range(1, kMostClients))
-      ->capture_default_str();
+  addMaxClientsOption(command, maxClients);
   command.parse_complete_callback([this, &command] {
     PortName name;
     std::string error;
-    if (!parsePortName(port, name, error) || !name.isNetwork()) return;
+    if (!parsePortName(port, name, error) || name.form().hasLineSettings) return;
     for (const char* option : {"--baud", "--data-bits", "--parity", "--stop-bits"}) {
       if (command.count(option) > 0) {
         throw CLI::ValidationError(option, std::string("line settings do not apply to the network "
@@ -112,13 +82,11 @@ ComPortMap PortOptions::comMap() const {
 
 SerialSettings PortOptions::settings() const {
   SerialSettings settings;
-  settings.baudIndex = indexOf(kBaudItems, baud);
+  settings.baudIndex = indexOfWord<int>(kBaudRates, baud);
   if (settings.baudIndex < 0) settings.rate = rateOf(baud);
-  settings.dataBitsIndex = indexOf(kDataBitsItems, dataBits);
-  settings.stopBitsIndex = indexOf(kStopBitsItems, stopBits);
-  for (const auto& [name, index] : kParityNames) {
-    if (name == parity) settings.parityIndex = index;
-  }
+  settings.dataBitsIndex = indexOfWord<int>(kDataBits, dataBits);
+  settings.stopBitsIndex = indexOfWord<StopBits>(kStopBits, stopBits);
+  settings.parityIndex = indexOfWord<Parity>(kParities, parity);
   return settings;
 }
 
@@ -225,10 +193,11 @@ int SignalStop::exitStatus(int status, const PrintingTarget& target) const {
   return status;
 }
 
-int connectOrReport(SerialLink& link, const PortOptions& options, PrintingTarget& target) {
+PortOpenError connectOrReport(SerialLink& link, const PortOptions& options,
+                              PrintingTarget& target) {
   const SerialSettings settings = options.settings();
-  const int code = link.connect(0, &settings);
-  if (code != 0) {
+  const PortOpenError code = link.connect(0, &settings);
+  if (code != PortOpenError::None) {
     // As the window's panel shows them: the fixed message, then the reason on a line of its own.
     target.report(portErrorMessage(code), portErrorMessage(code));
     if (link.portRecord() != nullptr && !link.portRecord()->lastError.empty()) {

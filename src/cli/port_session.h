@@ -27,10 +27,10 @@ inline constexpr auto kDeliveryLimit = std::chrono::seconds(5);
 // settings given for a network port are refused when the command line is read.
 struct PortOptions {
   std::string port = "pty";
-  std::string baud = "9600";
-  std::string dataBits = "8";
-  std::string parity = "none";
-  std::string stopBits = "1";
+  std::string baud{kBaudRates[kDefaultBaudIndex].word};
+  std::string dataBits{kDataBits[kDefaultDataBitsIndex].word};
+  std::string parity{kParities[kDefaultParityIndex].word};
+  std::string stopBits{kStopBits[kDefaultStopBitsIndex].word};
   int maxClients = kDefaultMaxClients;
 
   void addTo(CLI::App& command);
@@ -101,5 +101,5 @@ class SignalStop {
 };
 
 // Connects the link, reporting the window's message of a failed open and the failing call
-// with the system's reason. Returns the open code.
-int connectOrReport(SerialLink& link, const PortOptions& options, PrintingTarget& target);
+// with the system's reason. Returns how the open ended.
+PortOpenError connectOrReport(SerialLink& link, const PortOptions& options, PrintingTarget& target);

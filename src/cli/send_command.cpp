@@ -86,7 +86,7 @@ int runSend(const SendOptions& options) {
     link.requestStop();
     target.stop();
   });
-  if (connectOrReport(link, options.port, target) != 0) return 1;
+  if (connectOrReport(link, options.port, target) != PortOpenError::None) return 1;
   if (signals.signalled()) link.requestStop();  // Ctrl-C while the port was opening
   PortDevice& device = *link.portRecord()->handle;
   device.setStallLimit(kDeliveryLimit);
@@ -170,7 +170,7 @@ void addSendCommand(CLI::App& app, int& status) {
   auto* loop = command->add_flag("--loop", options->loop,
                                  "Repeat the sending in passes (default: send once)");
   command->add_option("--interval", options->interval, "Pause between passes, ms")
-      ->check(CLI::IsMember({100, 500, 1000, 2000, 3000}))
+      ->check(CLI::IsMember(wordsOf<int>(kLoopIntervals)))
       ->capture_default_str();
   command->add_option("--count", options->count, "Stop after this many passes (default: no limit)")
       ->check(CLI::PositiveNumber)

@@ -84,7 +84,7 @@ int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions&
     link.requestStop();
     target.stop();
   });
-  if (connectOrReport(link, options.port, target) != 0) return kFileError;
+  if (connectOrReport(link, options.port, target) != PortOpenError::None) return kFileError;
   if (signals.signalled()) link.requestStop();
   SimulationParams params;
   params.model = model;

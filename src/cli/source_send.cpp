@@ -97,7 +97,7 @@ int sendToPort(const SourceSendJob& job, PreparedSource& prepared) {
     link.requestStop();
     target.stop();
   });
-  if (connectOrReport(link, job.port, target) != 0) return 1;
+  if (connectOrReport(link, job.port, target) != PortOpenError::None) return 1;
   if (signals.signalled()) link.requestStop();  // Ctrl-C while the port was opening
   PortDevice& device = *link.portRecord()->handle;
   device.setStallLimit(kDeliveryLimit);

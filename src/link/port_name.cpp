@@ -11,36 +11,50 @@
 #include "platform/virtual_port.h"
 
 namespace {
-constexpr std::string_view kVirtual = "pty";
-constexpr std::string_view kVirtualWithLink = "pty:";
-
-struct NetworkForm {
-  std::string_view prefix;
-  NetworkKind kind;
-  bool listens;  // ADDR may be left out (127.0.0.1), and PORT 0 asks for any free port
-};
-constexpr NetworkForm kNetworkForms[] = {
-    {"tcp-server:", NetworkKind::TcpServer, true},
-    {"tcp:", NetworkKind::TcpClient, false},
-    {"udp:", NetworkKind::UdpSender, false},
-    {"udp-listen:", NetworkKind::UdpListener, true},
-};
 constexpr std::string_view kDefaultListenAddress = "127.0.0.1";
 
-const NetworkForm* networkFormOf(std::string_view text) {
-  for (const auto& form : kNetworkForms) {
-    if (text.starts_with(form.prefix)) return &form;
+std::unique_ptr<PortDevice> openDevice(const PortName& name, std::string& error) {
+  return SerialDevice::open(name.path, error);
+}
+std::unique_ptr<PortDevice> openVirtual(const PortName& name, std::string& error) {
+  return VirtualPort::create(name.path, error);
+}
+template <typename Port>
+std::unique_ptr<PortDevice> openNetwork(const PortName& name, std::string& error) {
+  return Port::open(name.network, error);
+}
+
+constexpr PortForm kPortForms[] = {
+    {"", "a device path", "/dev/ttyUSB0", true, NetworkKind::None, &openDevice},
+    {"pty", "pty", "a virtual port", true, NetworkKind::None, &openVirtual},
+    {"pty:", "pty:PATH", "a virtual port with a symbolic link at PATH to its far end", true,
+     NetworkKind::None, &openVirtual},
+    {"tcp-server:", "tcp-server:[ADDR:]PORT",
+     "listens on 127.0.0.1 unless ADDR is given; PORT 0 picks a free one", false,
+     NetworkKind::TcpServer, &openNetwork<TcpServerPort>},
+    {"tcp:", "tcp:HOST:PORT", "", false, NetworkKind::TcpClient, &openNetwork<TcpClientPort>},
+    {"udp:", "udp:HOST:PORT", "sends", false, NetworkKind::UdpSender, &openNetwork<UdpPort>},
+    {"udp-listen:", "udp-listen:[ADDR:]PORT", "", false, NetworkKind::UdpListener,
+     &openNetwork<UdpListenPort>},
+};
+const PortForm& kDeviceForm = kPortForms[0];
+const PortForm& kVirtualForm = kPortForms[1];
+const PortForm& kVirtualWithLinkForm = kPortForms[2];
+
+// ADDR may be left out (127.0.0.1), and PORT 0 asks for any free port.
+bool listens(const PortForm& form) {
+  return form.kind == NetworkKind::TcpServer || form.kind == NetworkKind::UdpListener;
+}
+
+const PortForm* networkFormOf(std::string_view text) {
+  for (const auto& form : kPortForms) {
+    if (form.kind != NetworkKind::None && text.starts_with(form.prefix)) return &form;
   }
   return nullptr;
 }
 
-const NetworkForm& networkFormOf(NetworkKind kind) {
-  return *std::find_if(std::begin(kNetworkForms), std::end(kNetworkForms),
-                       [kind](const NetworkForm& form) { return form.kind == kind; });
-}
-
 // "[ADDR:]PORT" or "HOST:PORT"; an IPv6 address goes in brackets.
-bool parseEndpoint(const NetworkForm& form, std::string_view rest, NetworkEndpoint& endpoint,
+bool parseEndpoint(const PortForm& form, std::string_view rest, NetworkEndpoint& endpoint,
                    std::string& error) {
   std::string_view host;
   std::string_view port = rest;
@@ -57,18 +71,18 @@ bool parseEndpoint(const NetworkForm& form, std::string_view rest, NetworkEndpoi
     port = rest.substr(colon + 1);
   }
   const std::string example =
-      std::string(form.prefix) + (form.listens ? "10110" : "127.0.0.1:10110");
-  if (host.empty() && !form.listens) {
+      std::string(form.prefix) + (listens(form) ? "10110" : "127.0.0.1:10110");
+  if (host.empty() && !listens(form)) {
     error = "give HOST:PORT, as in " + example;
     return false;
   }
   int number = -1;
   const auto [end, failure] = std::from_chars(port.data(), port.data() + port.size(), number);
-  const int lowest = form.listens ? 0 : 1;
+  const int lowest = listens(form) ? 0 : 1;
   if (port.empty() || failure != std::errc() || end != port.data() + port.size() ||
       number < lowest || number > 65535) {
     error = "\"" + std::string(port) + "\" is no port number (" + std::to_string(lowest) +
-            " to 65535" + (form.listens ? ", 0 for any free one" : "") + "), as in " + example;
+            " to 65535" + (listens(form) ? ", 0 for any free one" : "") + "), as in " + example;
     return false;
   }
   endpoint.kind = form.kind;
@@ -79,23 +93,43 @@ bool parseEndpoint(const NetworkForm& form, std::string_view rest, NetworkEndpoi
 
 }  // namespace
 
+std::span<const PortForm> portForms() {
+  return kPortForms;
+}
+
+const PortForm& PortName::form() const {
+  if (isNetwork())
+    return *std::find_if(std::begin(kPortForms), std::end(kPortForms),
+                         [this](const PortForm& form) { return form.kind == network.kind; });
+  if (!virtualPort) return kDeviceForm;
+  return path.empty() ? kVirtualForm : kVirtualWithLinkForm;
+}
+
 std::string PortName::text() const {
-  if (isNetwork()) {
-    return std::string(networkFormOf(network.kind).prefix) +
-           hostPortText(network.host, network.port);
-  }
+  if (isNetwork()) return std::string(form().prefix) + hostPortText(network.host, network.port);
   if (!virtualPort) return path;
-  return path.empty() ? std::string(kVirtual) : std::string(kVirtualWithLink) + path;
+  return std::string(form().prefix) + path;
+}
+
+std::string portFormsText(bool withNotes) {
+  std::string text;
+  const std::size_t count = std::size(kPortForms);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) text += i + 1 == count ? " or " : ", ";
+    text += kPortForms[i].syntax;
+    if (withNotes && !kPortForms[i].help.empty()) {
+      text += " (" + std::string(kPortForms[i].help) + ")";
+    }
+  }
+  return text;
 }
 
 bool parsePortName(std::string_view text, PortName& name, std::string& error) {
   if (text.empty()) {
-    error =
-        "a port must be a device path, pty, pty:PATH, tcp-server:[ADDR:]PORT, tcp:HOST:PORT, "
-        "udp:HOST:PORT or udp-listen:[ADDR:]PORT";
+    error = "a port must be " + portFormsText(false);
     return false;
   }
-  if (const NetworkForm* form = networkFormOf(text)) {
+  if (const PortForm* form = networkFormOf(text)) {
     PortName parsed;
     if (!parseEndpoint(*form, text.substr(form->prefix.size()), parsed.network, error)) {
       error = std::string(text) + ": " + error;
@@ -104,12 +138,12 @@ bool parsePortName(std::string_view text, PortName& name, std::string& error) {
     name = std::move(parsed);
     return true;
   }
-  if (text == kVirtual) {
+  if (text == kVirtualForm.prefix) {
     name = PortName{true, "", {}};
     return true;
   }
-  if (text.starts_with(kVirtualWithLink)) {
-    const std::string_view link = text.substr(kVirtualWithLink.size());
+  if (text.starts_with(kVirtualWithLinkForm.prefix)) {
+    const std::string_view link = text.substr(kVirtualWithLinkForm.prefix.size());
     if (link.empty()) {
       error = "pty: needs the path of the link to make, as in pty:/tmp/gps";
       return false;
@@ -122,33 +156,7 @@ bool parsePortName(std::string_view text, PortName& name, std::string& error) {
 }
 
 std::unique_ptr<PortDevice> openNamedPort(const PortName& name, std::string& error) {
-  switch (name.network.kind) {
-    case NetworkKind::TcpServer:
-      return TcpServerPort::open(name.network, error);
-    case NetworkKind::TcpClient:
-      return TcpClientPort::open(name.network, error);
-    case NetworkKind::UdpSender:
-      return UdpPort::open(name.network, error);
-    case NetworkKind::UdpListener:
-      return UdpListenPort::open(name.network, error);
-    case NetworkKind::None:
-      break;
-  }
-  if (name.virtualPort) return VirtualPort::create(name.path, error);
-  return SerialDevice::open(name.path, error);
-}
-
-bool parseMaxClients(std::string_view text, int& count, std::string& error) {
-  int number = 0;
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || failure != std::errc() || end != text.data() + text.size() || number < 1 ||
-      number > kMostClients) {
-    error = "--max-clients takes a number from 1 to " + std::to_string(kMostClients) + ", not \"" +
-            std::string(text) + "\"";
-    return false;
-  }
-  count = number;
-  return true;
+  return name.form().open(name, error);
 }
 
 void ComPortMap::setMaxClients(int count) {
@@ -171,53 +179,5 @@ bool ComPortMap::set(int comNumber, std::string_view text, std::string& error) {
   }
   name.network.maxClients = ports_[comNumber - 1].network.maxClients;
   ports_[comNumber - 1] = std::move(name);
-  return true;
-}
-
-bool ComPortMap::takeOptions(std::vector<std::string>& args, std::string& error) {
-  ComPortMap updated = *this;
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--max-clients" || arg.starts_with("--max-clients=")) {
-      const bool separate = arg == "--max-clients";
-      if (separate && i + 1 >= args.size()) {
-        error = "--max-clients needs a number";
-        return false;
-      }
-      int count = 0;
-      if (!parseMaxClients(separate ? args[++i] : arg.substr(arg.find('=') + 1), count, error)) {
-        return false;
-      }
-      updated.setMaxClients(count);
-      continue;
-    }
-    int comNumber = 0;
-    std::string value;
-    bool found = false;
-    for (int n = 1; n <= 4 && !found; ++n) {
-      const std::string name = "--com" + std::to_string(n);
-      if (arg == name) {
-        if (i + 1 >= args.size()) {
-          error = name + " needs a device: a path, pty, pty:PATH or a network port";
-          return false;
-        }
-        comNumber = n;
-        value = args[++i];
-        found = true;
-      } else if (arg.starts_with(name + "=")) {
-        comNumber = n;
-        value = arg.substr(name.size() + 1);
-        found = true;
-      }
-    }
-    if (!found) {
-      rest.push_back(arg);
-      continue;
-    }
-    if (!updated.set(comNumber, value, error)) return false;
-  }
-  *this = std::move(updated);
-  args = std::move(rest);
   return true;
 }

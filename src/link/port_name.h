@@ -1,18 +1,32 @@
 #pragma once
-// What a COM name stands for on this machine: a device path, or a virtual port (a
-// pseudo-terminal made at Connect), optionally with a symbolic link to its far end, or a network
-// endpoint. Written "DEVICE", "pty", "pty:PATH", "tcp-server:[ADDR:]PORT", "tcp:HOST:PORT",
-// "udp:HOST:PORT" or "udp-listen:[ADDR:]PORT".
+// Ports by name: what a COM name or --port stands for on this machine. Every form a name takes
+// is one row of the PortForm table: a device path, pty (a pseudo-terminal made at Connect),
+// pty:PATH (the same with a symbolic link to its far end) and the network endpoints. The
+// parser, the help texts and the open all read that table.
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/network_endpoint.h"
 
 class PortDevice;
+struct PortName;
+
+struct PortForm {
+  std::string_view prefix;  // what a name of this form starts with ("pty" is the whole name)
+  std::string_view syntax;  // as the help texts write the form
+  std::string_view help;    // what the help adds in brackets; may be empty
+  bool hasLineSettings;     // a network port has no rate, parity or stop bits
+  NetworkKind kind;         // None but for the network forms
+  std::unique_ptr<PortDevice> (*open)(const PortName& name, std::string& error);
+};
+
+// Every form, in the order the help lists them; the device path (the form of any other name)
+// comes first.
+std::span<const PortForm> portForms();
 
 struct PortName {
   bool virtualPort = false;
@@ -21,7 +35,12 @@ struct PortName {
 
   std::string text() const;  // written back in the option form
   bool isNetwork() const { return network.kind != NetworkKind::None; }
+  const PortForm& form() const;
 };
+
+// The forms as a list, "a device path, pty, ... or udp-listen:[ADDR:]PORT"; with notes, each
+// form's help follows it in brackets.
+std::string portFormsText(bool withNotes);
 
 // False (with a message in error) for an empty text, an empty link path, or a network form
 // without its host or with a port outside 1 to 65535 (0 is allowed where we listen).
@@ -47,25 +66,6 @@ class ComPortMap {
   void setMaxClients(int count);
   int maxClients() const { return ports_[0].network.maxClients; }
 
-  // Takes every --com1 DEVICE ... --com4 DEVICE (or --comN=DEVICE) and --max-clients N out of
-  // args and applies it. False with a message in error for a missing or bad value; args is then
-  // unchanged.
-  bool takeOptions(std::vector<std::string>& args, std::string& error);
-
  private:
   std::array<PortName, 4> ports_;
 };
-
-// Checks the text of a --max-clients value; false with a message in error.
-bool parseMaxClients(std::string_view text, int& count, std::string& error);
-
-// One line per option, for --help texts.
-inline constexpr std::string_view kComOptionsHelp =
-    "  --com1 DEVICE ... --com4 DEVICE   what COM1 to COM4 open: a device path (/dev/ttyUSB0),\n"
-    "                                    pty (a virtual port), or pty:PATH (a virtual port with\n"
-    "                                    a symbolic link at PATH to its far end).\n"
-    "                                    Defaults: COM1 pty, COM2..COM4 /dev/ttyS1../dev/ttyS3\n"
-    "                                    Network ports: tcp-server:[ADDR:]PORT (listens, on\n"
-    "                                    127.0.0.1 unless ADDR is given), tcp:HOST:PORT,\n"
-    "                                    udp:HOST:PORT (sends) or udp-listen:[ADDR:]PORT\n"
-    "  --max-clients N                   clients a tcp-server port takes at once (default 16)\n";

@@ -1,45 +1,46 @@
 #include "link/port_record.h"
 
-const char* portErrorMessage(int code) {
+const char* portErrorMessage(PortOpenError code) {
   switch (code) {
-    case kOpenFailed:
+    case PortOpenError::OpenFailed:
       return "Error : File Creation!";
-    case kGetStateFailed:
+    case PortOpenError::GetStateFailed:
       return "Error : Getting COMM state!";
-    case kSetStateFailed:
+    case PortOpenError::SetStateFailed:
       return "Error : Setting COMM State!";
-    case kNoSettings:
+    case PortOpenError::NoSettings:
       return "Error : COMM Settings!";
-    case kBadPortIndex:
+    case PortOpenError::BadPortIndex:
       return "Error : Invalid COMM Selection!";
-    default:
-      return "Error : Unknown!";
+    case PortOpenError::None:
+      break;
   }
+  return "Error : Unknown!";
 }
 
-int openPort(int portIndex, const ComPortMap& map, const SerialSettings* settings,
-             std::array<PortRecord, 4>& records, PortRecord*& portRecord) {
-  if (portIndex < 0 || portIndex > 3) return kBadPortIndex;
-  if (settings == nullptr) return kNoSettings;
+PortOpenError openPort(int portIndex, const ComPortMap& map, const SerialSettings* settings,
+                       std::array<PortRecord, 4>& records, PortRecord*& portRecord) {
+  if (portIndex < 0 || portIndex > 3) return PortOpenError::BadPortIndex;
+  if (settings == nullptr) return PortOpenError::NoSettings;
   PortRecord& record = records[portIndex];
   portRecord = &record;
   record.lastError.clear();
   record.handle = openNamedPort(map.at(portIndex), record.lastError);
-  if (!record.handle) return kOpenFailed;
+  if (!record.handle) return PortOpenError::OpenFailed;
   record.lastResult = record.handle->getLine(record.config);
   if (!record.lastResult) {
     record.lastError = record.handle->lastError();
     record.handle.reset();
-    return kGetStateFailed;
+    return PortOpenError::GetStateFailed;
   }
   applySettings(record, *settings);
   record.lastResult = record.handle->setLine(record.config);
   if (!record.lastResult) {
     record.lastError = record.handle->lastError();
     record.handle.reset();
-    return kSetStateFailed;
+    return PortOpenError::SetStateFailed;
   }
-  return 0;
+  return PortOpenError::None;
 }
 
 int writePort(const char* buffer, int count, PortRecord& record, const StopRequested& stop) {

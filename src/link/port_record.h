@@ -19,20 +19,24 @@ struct PortRecord {
   std::string lastError;               // why the last open step failed (system reason)
 };
 
-constexpr int kOpenFailed = -1000;
-constexpr int kGetStateFailed = -1001;
-constexpr int kSetStateFailed = -1002;
-constexpr int kNoSettings = -1003;
-constexpr int kBadPortIndex = -1004;
+// How an open ended; the numbers are the codes the window has always had.
+enum class PortOpenError {
+  None = 0,
+  OpenFailed = -1000,
+  GetStateFailed = -1001,
+  SetStateFailed = -1002,
+  NoSettings = -1003,
+  BadPortIndex = -1004,
+};
 
 // "Error : File Creation!" and the rest; "Error : Unknown!" for any other code.
-const char* portErrorMessage(int code);
+const char* portErrorMessage(PortOpenError code);
 
 // The open steps in order; the first that fails ends it with its code and leaves the port
 // closed. records holds the four records; on success portRecord points at the opened one.
 // portRecord is set before the device is opened, so it names the record of a failed open too.
-int openPort(int portIndex, const ComPortMap& map, const SerialSettings* settings,
-             std::array<PortRecord, 4>& records, PortRecord*& portRecord);
+PortOpenError openPort(int portIndex, const ComPortMap& map, const SerialSettings* settings,
+                       std::array<PortRecord, 4>& records, PortRecord*& portRecord);
 
 // One write of all count bytes; 1 when it succeeded, 2 when it failed or was cut short by stop.
 int writePort(const char* buffer, int count, PortRecord& record, const StopRequested& stop);

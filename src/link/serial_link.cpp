@@ -14,10 +14,10 @@ SerialLink::~SerialLink() {
   disconnect();
 }
 
-int SerialLink::connect(int portIndex, const SerialSettings* settings) {
-  if (portConnected) return 0;
-  const int code = openPort(portIndex, map_, settings, records_, portRecord_);
-  if (code != 0) return code;
+PortOpenError SerialLink::connect(int portIndex, const SerialSettings* settings) {
+  if (portConnected) return PortOpenError::None;
+  const PortOpenError code = openPort(portIndex, map_, settings, records_, portRecord_);
+  if (code != PortOpenError::None) return code;
   stopSending = false;
   portConnected = true;
   if (const auto* port = dynamic_cast<const VirtualPort*>(portRecord_->handle.get())) {
@@ -27,7 +27,7 @@ int SerialLink::connect(int portIndex, const SerialSettings* settings) {
     target_.post(noticePanelFor(portIndex), notice + "\r\n", ReceiveTextKind::Notice, false);
   }
   announceNetworkPort(portIndex);
-  return 0;
+  return PortOpenError::None;
 }
 
 void SerialLink::announceNetworkPort(int portIndex) {

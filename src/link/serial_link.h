@@ -1,7 +1,7 @@
 #pragma once
-// The serial link of one window (or one command): the four port records, the flags the worker
-// threads go by, and the threads themselves. Connect opens the port and sets portConnected;
-// the receiving threads and the timed sender are started by their own layers into this link.
+// The link of one window (or one command): the four port records, the flags the worker threads
+// go by, and the threads themselves. Connect opens the port and sets portConnected; the
+// receiving threads and the timed sender are started by their own layers into this link.
 // Disconnect clears the flag, stops the sender, waits for every thread, then closes the port.
 
 #include <array>
@@ -28,10 +28,10 @@ class SerialLink {
   SerialLink(const SerialLink&) = delete;
   SerialLink& operator=(const SerialLink&) = delete;
 
-  // Opens the port of portIndex with settings (null: no settings, -1003). On 0 the link is up
+  // Opens the port of portIndex with settings (null: NoSettings). On None the link is up
   // and, for a virtual or network port, a notice telling where it is has been posted; a network
   // port's later notices (clients joining and leaving) follow as highlighted notices.
-  int connect(int portIndex, const SerialSettings* settings);
+  PortOpenError connect(int portIndex, const SerialSettings* settings);
   // Ends all port traffic and closes the port; nothing is written after it returns.
   void disconnect();
 

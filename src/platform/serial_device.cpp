@@ -164,13 +164,13 @@ bool SerialDevice::getLine(LineConfig& config) const {
       config.byteSize = 8;
   }
   if (!(tio.c_cflag & PARENB)) {
-    config.parity = kNoParity;
+    config.parity = Parity::None;
   } else if (tio.c_cflag & CMSPAR) {
-    config.parity = (tio.c_cflag & PARODD) ? kMarkParity : kSpaceParity;
+    config.parity = (tio.c_cflag & PARODD) ? Parity::Mark : Parity::Space;
   } else {
-    config.parity = (tio.c_cflag & PARODD) ? kOddParity : kEvenParity;
+    config.parity = (tio.c_cflag & PARODD) ? Parity::Odd : Parity::Even;
   }
-  config.stopBits = (tio.c_cflag & CSTOPB) ? kTwoStopBits : kOneStopBit;
+  config.stopBits = (tio.c_cflag & CSTOPB) ? StopBits::Two : StopBits::One;
   return true;
 }
 
@@ -180,7 +180,7 @@ bool SerialDevice::setLine(const LineConfig& config) {
     return false;
   }
   // At 5 data bits the two-stop-bit setting gives 1.5; beside more data bits Linux has none.
-  if (config.stopBits == kOne5StopBits && config.byteSize != 5) {
+  if (config.stopBits == StopBits::OneAndHalf && config.byteSize != 5) {
     lastError_ = "1.5 stop bits exist only with 5 data bits";
     return false;
   }
@@ -190,22 +190,22 @@ bool SerialDevice::setLine(const LineConfig& config) {
   tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
   tio.c_cflag |= sizeFlag(config.byteSize);
   switch (config.parity) {
-    case kOddParity:
+    case Parity::Odd:
       tio.c_cflag |= PARENB | PARODD;
       break;
-    case kEvenParity:
+    case Parity::Even:
       tio.c_cflag |= PARENB;
       break;
-    case kMarkParity:
+    case Parity::Mark:
       tio.c_cflag |= PARENB | CMSPAR | PARODD;
       break;
-    case kSpaceParity:
+    case Parity::Space:
       tio.c_cflag |= PARENB | CMSPAR;
       break;
-    default:
+    case Parity::None:
       break;
   }
-  const bool twoStopBitSetting = config.stopBits != kOneStopBit;
+  const bool twoStopBitSetting = config.stopBits != StopBits::One;
   if (twoStopBitSetting) tio.c_cflag |= CSTOPB;
   speed_t code = B0;
   const bool standard = standardCodeOf(config.baudRate, code);
@@ -224,7 +224,7 @@ bool SerialDevice::setLine(const LineConfig& config) {
                  std::to_string(config.baudRate) + " bit/s (more than 2 % off)";
     return false;
   }
-  bool kept = (applied.stopBits != kOneStopBit) == twoStopBitSetting;
+  bool kept = (applied.stopBits != StopBits::One) == twoStopBitSetting;
   if (!pseudoTerminal_) {  // data bits and parity cannot be read back on a pseudo-terminal
     const int wantedSize = (config.byteSize >= 5 && config.byteSize <= 8) ? config.byteSize : 8;
     kept = kept && applied.byteSize == wantedSize && applied.parity == config.parity;

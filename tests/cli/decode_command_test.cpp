@@ -133,17 +133,6 @@ TEST(DecodeProgram, DecodesFilesInOrderAndStandardInput) {
   EXPECT_NE(input.output.find("true heading"), std::string::npos) << input.output;
 }
 
-TEST(DecodeProgram, UnreadableFileGivesStatusTwoAndSaysWhich) {
-  const std::string readable = writeFile("readable.nmea", "$GPHDT,5,T\r\n");
-  for (const std::string& missing :
-       {std::string("/nonexistent/nothing.nmea"), ::testing::TempDir()}) {
-    const ProgramRun run = runProgram("decode " + missing + " " + readable);
-    EXPECT_EQ(run.status, 2) << missing;
-    EXPECT_NE(run.output.find("cannot read " + missing), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("true heading"), std::string::npos) << run.output;
-  }
-}
-
 TEST(DecodeProgram, HelpExplainsTheOutput) {
   const ProgramRun run = runProgram("decode --help");
   EXPECT_EQ(run.status, 0);

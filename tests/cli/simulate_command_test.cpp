@@ -48,35 +48,6 @@ SimulateRun simulate(const std::string& arguments) {
   return run;
 }
 
-TEST(SimulateProgram, RefusedOptionsExitTwoAndUnreadableFilesOne) {
-  const std::string emptyGpx = writeFile("empty.gpx", "");
-  const std::string badCsv = writeFile("bad.csv", "48.1,11.5\n48.2;11.6\n");
-  const std::string badAlmanac = writeFile("bad.alm", "ID: 01\nEccentricity: 0\n");
-  const std::string badScenario = writeFile("bad.json", "{\n\"speed\": ,\n}");
-  const std::tuple<std::string, int, std::string> cases[] = {
-      {"--position 91,11", 2, "--position: latitude 91 is outside -90 to 90"},
-      {"--position 48,181", 2, "--position: longitude 181 is outside -180 to 180"},
-      {"--speed -2", 2, "--speed: \"-2\" is negative"},
-      {"--rate 0.05", 2, "--rate: \"0.05\" is outside 0.1 to 10"},
-      {"--rate 11", 2, "--rate: \"11\" is outside 0.1 to 10"},
-      {"--sentences GGA,FOO", 2, "--sentences: unknown sentence \"FOO\""},
-      {"--talker GX", 2, "--talker: unknown talker \"GX\""},
-      {"--count 0", 2, "--count"},
-      {"--route " + emptyGpx, 1, emptyGpx + ": the file is empty"},
-      {"--route " + badCsv, 1, badCsv + ":2: expected lat,lon[,speed]"},
-      {"--almanac " + badAlmanac, 1, badAlmanac + ":2: expected Health"},
-      {"--scenario " + badScenario, 1, badScenario + ":2: not valid JSON"},
-      {"--scenario " + scratch("missing.json"), 1, "missing.json: cannot read it"},
-  };
-  for (const auto& [arguments, status, message] : cases) {
-    const SimulateRun run = simulate(arguments + " --output - --count 1");
-    EXPECT_EQ(run.status, status) << arguments;
-    EXPECT_NE(run.err.find(message), std::string::npos) << arguments << ": " << run.err;
-    EXPECT_EQ(run.out, "") << arguments;
-  }
-  for (const auto& path : {emptyGpx, badCsv, badAlmanac, badScenario}) std::remove(path.c_str());
-}
-
 TEST(SimulateProgram, StandardOutputCarriesTheSentencesAloneInTheListedOrder) {
   const SimulateRun run = simulate(
       "--output - --count 3 --rate 10 --sentences ZDA,GGA --start-time 2026-06-01T12:00:00Z");

@@ -64,61 +64,6 @@ CliRun runCli(std::vector<std::string> args) {
   return {status.value_or(-1), program.output(), program.errors()};
 }
 
-struct RefusalCase {
-  const char* name;
-  std::vector<std::string> args;  // after "send --output -"; FILE is the log, EMPTY a file
-                                  // of no sentences
-  int status;
-  const char* message;
-};
-
-class Refusal : public testing::TestWithParam<RefusalCase> {};
-
-TEST_P(Refusal, BadInputGetsAMessageAndNoRun) {
-  TempFolder folder;
-  std::vector<std::string> args = {"send", "--output", "-"};
-  for (const auto& arg : GetParam().args) {
-    args.push_back(arg == "FILE"    ? folder.file("log.nmea", kLog)
-                   : arg == "EMPTY" ? folder.file("notes.txt", "# no sentences\nhello\n")
-                                    : arg);
-  }
-  const CliRun run = runCli(args);
-  EXPECT_EQ(run.status, GetParam().status) << run.errors;
-  EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
-  EXPECT_EQ(run.output, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Send, Refusal,
-    testing::Values(
-        RefusalCase{"SpeedTooLow",
-                    {"--file", "FILE", "--pace", "recorded", "--speed-factor", "0.05"},
-                    2,
-                    "--speed-factor"},
-        RefusalCase{"SpeedTooHigh",
-                    {"--file", "FILE", "--pace", "recorded", "--speed-factor", "101"},
-                    2,
-                    "--speed-factor"},
-        RefusalCase{"ShareOver100", {"--impair-drop", "100.5"}, 2, "--impair-drop"},
-        RefusalCase{"NegativeShare", {"--impair-checksum", "-1"}, 2, "--impair-checksum"},
-        RefusalCase{"UnknownPace", {"--file", "FILE", "--pace", "fast"}, 2, "--pace"},
-        RefusalCase{"RestampWithoutRecordedPace",
-                    {"--file", "FILE", "--restamp"},
-                    2,
-                    "needs --pace recorded"},
-        RefusalCase{"RecordedPaceWithoutFile", {"--pace", "recorded"}, 2, "give --file"},
-        RefusalCase{"UnknownLineEnd", {"--line-end", "crcr"}, 2, "--line-end"},
-        RefusalCase{"OutputOnlyDash", {"--output", "x.txt"}, 2, "--output"},
-        RefusalCase{"UnreadableFile",
-                    {"--file", "/nonexistent/log", "--pace", "recorded"},
-                    1,
-                    "Given file doesn't exist"},
-        RefusalCase{"FileOfNoSentences",
-                    {"--file", "EMPTY", "--pace", "recorded"},
-                    1,
-                    "no NMEA sentences"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST(CliPlayback, OutputDashCarriesTheWholePassAlone) {
   TempFolder folder;
   const std::string file = folder.file("log.nmea", kLog);

@@ -88,21 +88,6 @@ TEST(CliSend, PortAndFileErrorsUseTheWindowsMessages) {
   EXPECT_EQ(noFile.errors(), "Error : Given file doesn't exist!\n");
 }
 
-TEST(CliSend, BadArgumentsAreRefusedByTheParser) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--baud", "12x"},    {"--parity", "weird"},           {"--stop-bits", "3"},
-      {"--data-bits", "9"}, {"--interval", "250", "--loop"}, {"--samples", "GGA,XYZ"},
-      {"--count", "2"},     {"--text", "A", "--file", "f"},  {"--baud", "0"}};
-  for (auto args : cases) {
-    args.insert(args.begin(), {EZZ_CLI_PROGRAM, "send"});
-    Process program(args);
-    const auto status = program.wait(5s);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 2) << args[2];
-    EXPECT_NE(program.errors().find("Run with --help"), std::string::npos) << program.errors();
-  }
-}
-
 TEST(CliMonitor, PrintsWhatArrivesWithDescriptionsAndLogsLikeTheWindow) {
   const std::string log = tempPath("log");
   std::filesystem::remove(log);

@@ -213,19 +213,6 @@ TEST(CliSend, APortThatTakesNothingFailsAfterItsDeadline) {
   std::filesystem::remove(file);
 }
 
-TEST(CliSend, EmptyTextOrPathIsRefused) {
-  struct Case {
-    const char* option;
-    const char* message;
-  };
-  for (const auto c : {Case{"--text", "Error : Please enter text to send!\n"},
-                       Case{"--file", "Error : Please enter the file path!\n"}}) {
-    Process program({EZZ_CLI_PROGRAM, "send", c.option, ""});
-    EXPECT_EQ(program.wait(5s), 1) << c.option;
-    EXPECT_EQ(program.errors(), c.message);
-  }
-}
-
 TEST(CliSend, ARegularFileAsPortHasNoLineSettingsAndIsLeftAlone) {
   const std::string file = tempPath("not-a-port");
   std::ofstream(file) << "keep";

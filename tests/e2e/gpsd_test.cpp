@@ -34,7 +34,7 @@ TEST_F(Gpsd, GetsTheFixFromTheTimedSenderOnAVirtualPort) {
   ASSERT_TRUE(map.set(1, "pty:" + link, error));
   SerialLink serial(map, target);
   const SerialSettings settings;
-  ASSERT_EQ(serial.connect(0, &settings), 0);
+  ASSERT_EQ(serial.connect(0, &settings), PortOpenError::None);
   std::array<bool, 20> checked{};
   for (std::size_t i = 0; i < 20; ++i) checked[i] = kSampleSentences[i].checkedAtStart;
   SenderParams params;

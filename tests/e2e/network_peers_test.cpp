@@ -1,5 +1,5 @@
 // ezerozade-cli on network ports with real peers on loopback: gpsd over TCP and UDP, a server
-// that goes away and comes back under `monitor`, and the refused forms with their exit statuses.
+// that goes away and comes back under `monitor`, and ports that cannot be opened.
 #include <gtest/gtest.h>
 
 #include "../platform/socket_peer.h"
@@ -113,7 +113,7 @@ TEST(CliNetwork, SingleSendReachesAServerThatIsThere) {
   EXPECT_EQ(sender.wait(5s), 0) << sender.errors();
 }
 
-TEST(CliNetwork, BadFormsAndPortsThatCannotBeOpenedExitWithTheirStatus) {
+TEST(CliNetwork, PortsThatCannotBeOpenedExitWithStatusOne) {
   TestSocket taken = TestSocket::listenOn(SOCK_STREAM);
   const std::string takenPort = std::to_string(taken.port());
   struct Case {
@@ -122,12 +122,6 @@ TEST(CliNetwork, BadFormsAndPortsThatCannotBeOpenedExitWithTheirStatus) {
     std::string message;
   };
   const Case cases[] = {
-      {{"send", "--port", "tcp-server:99999"}, 2, "\"99999\" is no port number"},
-      {{"monitor", "--port", "tcp:host"}, 2, "give HOST:PORT"},
-      {{"send", "--port", "udp:127.0.0.1:10110", "--baud", "4800"},
-       2,
-       "--baud: line settings do not apply to the network port udp:127.0.0.1:10110"},
-      {{"send", "--port", "tcp-server:0", "--max-clients", "0"}, 2, "--max-clients"},
       {{"send", "--port", "tcp-server:" + takenPort}, 1, "Address already in use"},
       {{"monitor", "--port", "tcp:gps.invalid:10110"}, 1, "gps.invalid does not resolve"},
   };

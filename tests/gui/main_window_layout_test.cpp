@@ -119,6 +119,30 @@ TEST_F(MainWindowTest, ControlsStartAsLaidOut) {
   EXPECT_EQ(window->filePathBox->GetValue(), "vexagpsfiledefault.txt");
 }
 
+// A handler that tells controls apart by id reaches the one control it is meant for: the
+// Impairments button and "Modern decoding" once shared an id, as did "Receive times" and "Show
+// refused lines".
+TEST_F(MainWindowTest, EveryControlWithAHandlerHasAnIdOfItsOwn) {
+  const std::pair<int, wxWindow*> handled[] = {
+      {5018, window->comOption1},        {5019, window->comOption2},
+      {5020, window->comOption3},        {5021, window->comOption4},
+      {5022, window->sendTextOption},    {5023, window->sendFileOption},
+      {5024, window->sendButton},        {5025, window->connectButton},
+      {5030, window->modeChoice},        {5034, window->loopBox},
+      {5035, window->logCom1Box},        {5040, window->clearButton},
+      {5041, window->impairButton},      {5042, window->timestampsBox},
+      {5043, window->modernDecodingBox}, {5044, window->showRefusedBox},
+  };
+  const std::vector<wxWindow*> windows = allWindows(window);
+  for (const auto& [id, control] : handled) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(control->GetId(), id);
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                            [id](wxWindow* other) { return other->GetId() == id; }),
+              1);
+  }
+}
+
 TEST_F(MainWindowTest, SharedIdsCarryTheirLabelsWithBlanks) {
   EXPECT_EQ(labelsWithId(window, 2001, wxCLASSINFO(wxStaticText)),
             (std::multiset<std::string>{

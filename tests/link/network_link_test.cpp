@@ -17,7 +17,7 @@ TEST(SerialLink, NetworkPortIsAnnouncedAndItsClientsShowAsHighlightedNotices) {
   RecordingTarget target;
   SerialLink link(map, target);
   const SerialSettings settings;
-  ASSERT_EQ(link.connect(1, &settings), 0) << link.portRecord()->lastError;
+  ASSERT_EQ(link.connect(1, &settings), PortOpenError::None) << link.portRecord()->lastError;
   const auto notices = target.posts();
   ASSERT_EQ(notices.size(), 1u);
   const std::string& announced = notices[0].text;

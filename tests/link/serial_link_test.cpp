@@ -24,11 +24,11 @@ TEST(OpenPort, StepsFailWithTheirCodes) {
   std::array<PortRecord, 4> records;
   PortRecord* record = nullptr;
   const ComPortMap missing = mapWithCom1("/dev/ezz-no-such-device");
-  EXPECT_EQ(openPort(4, missing, &settings, records, record), kBadPortIndex);
-  EXPECT_EQ(openPort(-1, missing, &settings, records, record), kBadPortIndex);
-  EXPECT_EQ(openPort(0, missing, nullptr, records, record), kNoSettings);
+  EXPECT_EQ(openPort(4, missing, &settings, records, record), PortOpenError::BadPortIndex);
+  EXPECT_EQ(openPort(-1, missing, &settings, records, record), PortOpenError::BadPortIndex);
+  EXPECT_EQ(openPort(0, missing, nullptr, records, record), PortOpenError::NoSettings);
   EXPECT_EQ(record, nullptr);
-  EXPECT_EQ(openPort(0, missing, &settings, records, record), kOpenFailed);
+  EXPECT_EQ(openPort(0, missing, &settings, records, record), PortOpenError::OpenFailed);
   EXPECT_EQ(record, &records[0]);  // set before the device is opened
   EXPECT_FALSE(records[0].lastError.empty());
   EXPECT_EQ(records[0].handle, nullptr);
@@ -41,15 +41,16 @@ TEST(OpenPort, RefusedSettingsCloseThePortForTheNextTry) {
   PortRecord* record = nullptr;
   SerialSettings settings;
   settings.stopBitsIndex = 1;  // 1.5 stop bits: Linux has none
-  EXPECT_EQ(openPort(0, map, &settings, records, record), kSetStateFailed);
+  EXPECT_EQ(openPort(0, map, &settings, records, record), PortOpenError::SetStateFailed);
   EXPECT_EQ(records[0].handle, nullptr);
   settings.stopBitsIndex = 2;
   settings.baudIndex = 14;
-  ASSERT_EQ(openPort(0, map, &settings, records, record), 0) << records[0].lastError;
+  ASSERT_EQ(openPort(0, map, &settings, records, record), PortOpenError::None)
+      << records[0].lastError;
   LineConfig applied;
   ASSERT_TRUE(record->handle->getLine(applied));
   EXPECT_EQ(applied.baudRate, 256000);
-  EXPECT_EQ(applied.stopBits, kTwoStopBits);
+  EXPECT_EQ(applied.stopBits, StopBits::Two);
 }
 
 TEST(SerialLink, APortThatAnotherProgramHoldsFailsTheOpen) {
@@ -58,18 +59,18 @@ TEST(SerialLink, APortThatAnotherProgramHoldsFailsTheOpen) {
   const SerialSettings settings;
   SerialLink first(mapWithCom1(line.devicePath), target);
   SerialLink second(mapWithCom1(line.devicePath), target);
-  ASSERT_EQ(first.connect(0, &settings), 0);
-  EXPECT_EQ(second.connect(0, &settings), kOpenFailed);
+  ASSERT_EQ(first.connect(0, &settings), PortOpenError::None);
+  EXPECT_EQ(second.connect(0, &settings), PortOpenError::OpenFailed);
   EXPECT_FALSE(second.connected());
   first.disconnect();
-  EXPECT_EQ(second.connect(0, &settings), 0);  // tries afresh
+  EXPECT_EQ(second.connect(0, &settings), PortOpenError::None);  // tries afresh
 }
 
 TEST(SerialLink, VirtualPortNoticeTellsWhereTheFarEndIs) {
   RecordingTarget target;
   const SerialSettings settings;
   SerialLink link(ComPortMap{}, target);
-  ASSERT_EQ(link.connect(0, &settings), 0);
+  ASSERT_EQ(link.connect(0, &settings), PortOpenError::None);
   EXPECT_TRUE(link.connected());
   const auto posts = target.posts();
   ASSERT_EQ(posts.size(), 1u);
@@ -90,14 +91,14 @@ TEST(SerialLink, VirtualPortLinkLivesFromConnectToDisconnect) {
   const SerialSettings settings;
   SerialLink link(mapWithCom1("pty:" + path), target);
   for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(link.connect(0, &settings), 0);
+    ASSERT_EQ(link.connect(0, &settings), PortOpenError::None);
     auto peer = TestEnd::open(path);
     ASSERT_NE(peer, nullptr);
     link.disconnect();
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
   }
   std::ofstream(path) << "not a link";
-  EXPECT_EQ(link.connect(0, &settings), kOpenFailed);
+  EXPECT_EQ(link.connect(0, &settings), PortOpenError::OpenFailed);
   EXPECT_TRUE(std::filesystem::is_regular_file(path));
   std::filesystem::remove(path);
 }
@@ -106,7 +107,7 @@ TEST(SerialLink, PauseEndsAtOnceOnStop) {
   RecordingTarget target;
   const SerialSettings settings;
   SerialLink link(ComPortMap{}, target);
-  ASSERT_EQ(link.connect(0, &settings), 0);
+  ASSERT_EQ(link.connect(0, &settings), PortOpenError::None);
   std::thread stopper([&] {
     std::this_thread::sleep_for(50ms);
     link.requestStop();

@@ -67,26 +67,27 @@ TEST_P(LineSettings, AreAppliedOrRefused) {
     ASSERT_TRUE(device->getLine(applied));
     EXPECT_EQ(applied.baudRate, c.config.baudRate);
     // 1.5 stop bits are the two-stop-bit setting at 5 data bits.
-    EXPECT_EQ(applied.stopBits != kOneStopBit, c.config.stopBits != kOneStopBit);
+    EXPECT_EQ(applied.stopBits != StopBits::One, c.config.stopBits != StopBits::One);
   } else {
     EXPECT_FALSE(device->lastError().empty());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineSettings,
-                         testing::Values(LineCase{{110, 8, kNoParity, kOneStopBit}, true},
-                                         LineCase{{9600, 7, kEvenParity, kTwoStopBits}, true},
-                                         LineCase{{14400, 8, kMarkParity, kOneStopBit}, true},
-                                         LineCase{{56000, 8, kSpaceParity, kOneStopBit}, true},
-                                         LineCase{{128000, 5, kOddParity, kOneStopBit}, true},
-                                         LineCase{{256000, 8, kNoParity, kOneStopBit}, true},
-                                         LineCase{{230400, 8, kNoParity, kOneStopBit}, true},
-                                         LineCase{{921600, 8, kNoParity, kOneStopBit}, true},
-                                         LineCase{{1000000, 8, kNoParity, kOneStopBit}, true},
-                                         LineCase{{4800, 5, kNoParity, kOne5StopBits}, true},
-                                         LineCase{{9600, 8, kNoParity, kOne5StopBits}, false},
-                                         LineCase{{9600, 6, kNoParity, kOne5StopBits}, false},
-                                         LineCase{{0, 8, kNoParity, kOneStopBit}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineSettings,
+    testing::Values(LineCase{{110, 8, Parity::None, StopBits::One}, true},
+                    LineCase{{9600, 7, Parity::Even, StopBits::Two}, true},
+                    LineCase{{14400, 8, Parity::Mark, StopBits::One}, true},
+                    LineCase{{56000, 8, Parity::Space, StopBits::One}, true},
+                    LineCase{{128000, 5, Parity::Odd, StopBits::One}, true},
+                    LineCase{{256000, 8, Parity::None, StopBits::One}, true},
+                    LineCase{{230400, 8, Parity::None, StopBits::One}, true},
+                    LineCase{{921600, 8, Parity::None, StopBits::One}, true},
+                    LineCase{{1000000, 8, Parity::None, StopBits::One}, true},
+                    LineCase{{4800, 5, Parity::None, StopBits::OneAndHalf}, true},
+                    LineCase{{9600, 8, Parity::None, StopBits::OneAndHalf}, false},
+                    LineCase{{9600, 6, Parity::None, StopBits::OneAndHalf}, false},
+                    LineCase{{0, 8, Parity::None, StopBits::One}, false}));
 
 TEST(SerialDevice, SettingTheLineKeepsHardwareFlowControlAndEndsXonXoff) {
   TestLine line;
@@ -98,7 +99,7 @@ TEST(SerialDevice, SettingTheLineKeepsHardwareFlowControlAndEndsXonXoff) {
   std::string error;
   auto device = SerialDevice::open(line.devicePath, error);
   ASSERT_NE(device, nullptr) << error;
-  ASSERT_TRUE(device->setLine({4800, 8, kNoParity, kOneStopBit}));
+  ASSERT_TRUE(device->setLine({4800, 8, Parity::None, StopBits::One}));
   termios after{};
   tcgetattr(line.farFd, &after);
   EXPECT_TRUE(after.c_cflag & CRTSCTS);
@@ -133,7 +134,7 @@ TEST(SerialDevice, XonXoffBytesAreDataBothWays) {
   std::string error;
   auto device = SerialDevice::open(line.devicePath, error);
   ASSERT_NE(device, nullptr) << error;
-  ASSERT_TRUE(device->setLine({9600, 8, kNoParity, kOneStopBit}));
+  ASSERT_TRUE(device->setLine({9600, 8, Parity::None, StopBits::One}));
   expectFlowControlBytesAreData(*device, *line.near);
 }
 

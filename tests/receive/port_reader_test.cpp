@@ -39,7 +39,7 @@ class ReceiveTest : public testing::Test {
  protected:
   void SetUp() override { connect(); }
   void connect() {
-    ASSERT_EQ(link.connect(0, &settings), 0);
+    ASSERT_EQ(link.connect(0, &settings), PortOpenError::None);
     ASSERT_EQ(startReceiving(link, 0), 0);
     peer = TestEnd::open(link.portRecord()->handle->path());
     ASSERT_NE(peer, nullptr);
@@ -180,7 +180,7 @@ TEST(PortReader, AReaderWithoutADecodeThreadNeverStalls) {
   RecordingTarget target;
   SerialLink link{ComPortMap{}, target};
   const SerialSettings settings;
-  ASSERT_EQ(link.connect(0, &settings), 0);
+  ASSERT_EQ(link.connect(0, &settings), PortOpenError::None);
   ASSERT_EQ(startReceiving(link, 0, false), 0);
   auto peer = TestEnd::open(link.portRecord()->handle->path());
   ASSERT_NE(peer, nullptr);
@@ -221,7 +221,7 @@ TEST(PortReader, AReaderWhoseDeviceIsGoneDoesNotSpin) {
   ASSERT_TRUE(map.set(1, line.devicePath, error));
   SerialLink link(map, target);
   const SerialSettings settings;
-  ASSERT_EQ(link.connect(0, &settings), 0);
+  ASSERT_EQ(link.connect(0, &settings), PortOpenError::None);
   ASSERT_EQ(startReceiving(link, 0), 0);
   line.near.reset();  // the other side is gone: every read fails at once
   const double before = processCpuSeconds();
@@ -246,7 +246,7 @@ TEST(PortReader, AFailingDeviceIsReportedOnceByName) {
   ASSERT_TRUE(map.set(1, line.devicePath, error));
   SerialLink link(map, target);
   const SerialSettings settings;
-  ASSERT_EQ(link.connect(0, &settings), 0);
+  ASSERT_EQ(link.connect(0, &settings), PortOpenError::None);
   ASSERT_EQ(startReceiving(link, 0), 0);
   line.near.reset();
   std::this_thread::sleep_for(600ms);  // several failed reads

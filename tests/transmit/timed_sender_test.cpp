@@ -26,7 +26,7 @@ const std::string kTwoSamples =
 class SenderTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(link.connect(0, &settings), 0);
+    ASSERT_EQ(link.connect(0, &settings), PortOpenError::None);
     peer = TestEnd::open(link.portRecord()->handle->path());
     ASSERT_NE(peer, nullptr);
   }
@@ -155,7 +155,7 @@ class StalledLineTest : public testing::Test {
     ComPortMap map;
     ASSERT_TRUE(map.set(1, line.devicePath, error));
     link = std::make_unique<SerialLink>(map, target);
-    ASSERT_EQ(link->connect(0, &settings), 0);
+    ASSERT_EQ(link->connect(0, &settings), PortOpenError::None);
   }
 
   TestLine line;
@@ -215,7 +215,7 @@ TEST(TimedSender, ThePauseStartsOnceThePassIsOnTheLine) {
   RecordingTarget target;
   SerialLink link(ComPortMap{}, target);  // for its flags only
   const SerialSettings settings;
-  ASSERT_EQ(link.connect(0, &settings), 0);
+  ASSERT_EQ(link.connect(0, &settings), PortOpenError::None);
   PortRecord slow;
   slow.config.baudRate = 9600;
   slow.handle =
