@@ -154,7 +154,7 @@ TEST(PortReader, AStopDecodesEverySentenceThatArrivedBeforeIt) {
   SerialLink link{ComPortMap{}, target};
   target.link = &link;
   const SerialSettings settings;
-  ASSERT_EQ(link.connect(0, &settings), 0);
+  ASSERT_EQ(link.connect(0, &settings), PortOpenError::None);
   ASSERT_EQ(startReceiving(link, 0), 0);
   auto peer = TestEnd::open(link.portRecord()->handle->path());
   ASSERT_NE(peer, nullptr);
