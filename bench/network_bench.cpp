@@ -173,11 +173,20 @@ void PassesToNineReaders(benchmark::State& state) {
     port->waitUntilSent(std::chrono::seconds(5), never);
   }
   port->waitUntilDelivered(std::chrono::seconds(5), never);
+  // Acknowledged is not yet read: give the readers time to take what their sockets hold.
+  const auto readDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto receivedByAll = [&] {
+    std::size_t all = 0;
+    for (const auto& reader : readers) all += reader.received;
+    return all;
+  };
+  while (receivedByAll() < sent * kReaders && std::chrono::steady_clock::now() < readDeadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const std::size_t received = receivedByAll();
   long long longestGapNs = 0;
-  std::size_t received = 0;
   for (const auto& reader : readers) {
     longestGapNs = std::max<long long>(longestGapNs, reader.longestGapNs);
-    received += reader.received;
   }
   state.SetBytesProcessed(static_cast<int64_t>(received));
   state.counters["longest_gap_ms"] = static_cast<double>(longestGapNs) / 1e6;
