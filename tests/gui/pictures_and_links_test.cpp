@@ -65,9 +65,9 @@ TEST_F(MainWindowTest, PicturesLoadFromTheEmbeddedResource) {
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
             "<resource version=\"2.3.0.1\">\n"
             "  <object class=\"wxBitmap\" "
-            "name=\"MainWindow::vexalogo\">zerivoimage$vexalogo.gif</object>\n"
+            "name=\"CZERIvoView::vexalogo\">zerivoimage$vexalogo.gif</object>\n"
             "  <object class=\"wxBitmap\" "
-            "name=\"MainWindow::gpssplash\">zerivoimage$gpssplash.gif</object>\n"
+            "name=\"CZERIvoView::gpssplash\">zerivoimage$gpssplash.gif</object>\n"
             "</resource>\n");
   for (const char* name : {"vexalogo", "gpssplash"}) {
     std::unique_ptr<wxFSFile> gif(
