@@ -55,14 +55,15 @@ class PrintingTarget : public PostTarget {
   bool stampLog = false;
 
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;
-  void senderEnded() override;
+  // The commands wait for their send session itself.
+  void senderEnded() override {}
   void readFailed(const std::string& device) override;
 
   // A message of the command: line on standard error, and logged (the text the window's
   // panel shows for it) in the log.
   void report(const std::string& line, const std::string& logged);
 
-  // Waits until the sender ended by itself or stop() was called.
+  // Waits until stop() was called.
   void waitForEnd();
   void stop();
   // Standard output is a pipe that nobody reads any more.
@@ -80,6 +81,14 @@ class PrintingTarget : public PostTarget {
   std::atomic<bool> outputBroken_ = false;
   std::atomic<bool> readFailed_ = false;
   std::unique_ptr<StampedLog> stampedLog_;
+};
+
+// Takes the posts of a session whose output carries the sentences alone (--output): the
+// command prints its messages from the session's result.
+class QuietTarget : public PostTarget {
+ public:
+  void post(int, std::string, ReceiveTextKind, bool) override {}
+  void senderEnded() override {}
 };
 
 // Turns SIGINT, SIGTERM, SIGHUP and SIGPIPE into a call of onSignal on a thread of its own, for

@@ -28,7 +28,7 @@ PlaybackSource::PlaybackSource(PlaybackLog log, PlaybackSettings settings,
   if (progress_ != nullptr) progress_->totalMs = toMs(log_.totalSeconds());
 }
 
-bool PlaybackSource::startPass(std::string&) {
+bool PlaybackSource::startPass(PaceTime, std::string&) {
   nextEpoch_ = 0;
   if (passes_++ == 0) {
     while (nextEpoch_ < log_.epochs.size() &&
@@ -41,7 +41,7 @@ bool PlaybackSource::startPass(std::string&) {
   return true;
 }
 
-std::optional<Departure> PlaybackSource::next() {
+std::optional<Departure> PlaybackSource::next(PaceTime) {
   // The sender asks for the next departure once the last one has left: that one is where the
   // playback stands.
   if (progress_ != nullptr && nextEpoch_ > 0) {

@@ -37,8 +37,8 @@ class PlaybackSource : public SendSource {
   PlaybackSource(PlaybackLog log, PlaybackSettings settings, PlaybackProgress* progress,
                  WallClock wallNow);
 
-  bool startPass(std::string& error) override;
-  std::optional<Departure> next() override;
+  bool startPass(PaceTime, std::string& error) override;
+  std::optional<Departure> next(PaceTime) override;
 
  private:
   PlaybackLog log_;
