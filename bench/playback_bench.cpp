@@ -99,7 +99,7 @@ void measure(const char* name, const PlaybackLog& log, double speed) {
   LinkPaceClock clock(link);
   SendSession session(output, clock, target);
   SendRequest request;
-  request.source = std::make_unique<PlaybackSource>(log, playback, nullptr, wallClockNow);
+  request.source = std::make_unique<PlaybackSource>(log, playback, wallClockNow);
   session.start(std::move(request));
   session.wait();
   const std::vector<Clock::time_point>& departures = output.departures;

@@ -52,6 +52,7 @@ class MainWindow : public wxDialog, public PostTarget {
   // PostTarget: thread-safe.
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;
   void senderEnded() override;
+  void sendProgress(std::int64_t positionMs, std::int64_t totalMs) override;
 
   // Shows and logs what has been posted, in order (the timer calls it every few tens of
   // milliseconds). The views take any amount cheaply, so each call shows everything.

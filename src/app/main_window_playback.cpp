@@ -77,8 +77,12 @@ std::unique_ptr<SendSource> MainWindow::makePlaybackSource(const std::string& pa
   PlaybackSettings settings;
   settings.speedFactor = kSpeedFactors[std::max(0, speedChoice->GetSelection())];
   settings.restamp = restampBox->IsChecked();
-  return std::make_unique<PlaybackSource>(std::move(log), settings, &playbackProgress,
-                                          wallClockNow);
+  return std::make_unique<PlaybackSource>(std::move(log), settings, wallClockNow);
+}
+
+void MainWindow::sendProgress(std::int64_t positionMs, std::int64_t totalMs) {
+  playbackProgress.positionMs = positionMs;
+  playbackProgress.totalMs = totalMs;
 }
 
 void MainWindow::showPlaybackProgress() {

@@ -13,7 +13,6 @@ namespace {
 
 struct PreparedSource {
   std::unique_ptr<SendSource> source;
-  PlaybackProgress progress;
   bool paced = false;
 };
 
@@ -56,8 +55,8 @@ bool prepareSource(const SendJob& job, PreparedSource& prepared) {
               << " s are shortened to it.\n";
   }
   prepared.paced = true;
-  prepared.source = std::make_unique<PlaybackSource>(std::move(log), job.playback.settings(),
-                                                     &prepared.progress, wallClockNow);
+  prepared.source =
+      std::make_unique<PlaybackSource>(std::move(log), job.playback.settings(), wallClockNow);
   return true;
 }
 
@@ -70,9 +69,9 @@ SendRequest requestOf(const SendJob& job, PreparedSource& prepared) {
   return request;
 }
 
-// Starts the session and waits for its end, the progress line showing meanwhile.
-SendResult runSession(SendSession& session, SendRequest request, const PreparedSource& prepared,
-                      const SignalStop& signals) {
+// Starts the session and waits for its end, the progress line of a paced send showing meanwhile.
+SendResult runSession(SendSession& session, SendRequest request, bool paced,
+                      const PlaybackProgress& progress, const SignalStop& signals) {
   if (!session.start(std::move(request))) {
     std::cerr << kThreadFailedMessage << "\n";
     SendResult failed;
@@ -80,8 +79,8 @@ SendResult runSession(SendSession& session, SendRequest request, const PreparedS
     return failed;
   }
   if (signals.signalled()) session.stop();  // Ctrl-C before the session took it
-  std::unique_ptr<ProgressLine> progress;
-  if (prepared.paced) progress = std::make_unique<ProgressLine>(prepared.progress);
+  std::unique_ptr<ProgressLine> line;
+  if (paced) line = std::make_unique<ProgressLine>(progress);
   return session.wait();
 }
 
@@ -96,7 +95,8 @@ int sendToStandardOutput(const SendJob& job, PreparedSource& prepared) {
   FileOutput output(stdout);
   QuietTarget quiet;
   SendSession session(output, clock, quiet);
-  const SendResult result = runSession(session, requestOf(job, prepared), prepared, signals);
+  const SendResult result =
+      runSession(session, requestOf(job, prepared), prepared.paced, quiet.progress, signals);
   if (result.end == SendEnd::SourceFailed) std::cerr << result.error << "\n";
   if (result.impairCounts) std::cerr << result.impairCounts->summary() << "\n";
   return signals.exitStatus(failed(result) && !signals.signalled() ? 1 : 0, printing);
@@ -121,7 +121,8 @@ int sendToPort(const SendJob& job, PreparedSource& prepared) {
   request.listenerWait = kDeliveryLimit;
   // A loop ends with the window's notice; a single send words its own message.
   request.failureNotice = job.loop;
-  const SendResult result = runSession(session, std::move(request), prepared, signals);
+  const SendResult result =
+      runSession(session, std::move(request), prepared.paced, target.progress, signals);
   if (!job.loop && result.end == SendEnd::WriteFailed) {
     target.report("Error : Writing to " + job.port.port + " failed: " + result.error, "");
     return 1;

@@ -52,6 +52,7 @@ SendResult SendSession::run(SendRequest& request) {
       result.end = SendEnd::SourceFailed;
       break;
     }
+    if (passes == 0) postProgress(*request.source);
     result.end = playPass(*request.source, start, impair.get(), result);
     if (result.end != SendEnd::Finished) break;
     // The pause starts once the pass is on the line, not when the driver took it.
@@ -83,6 +84,7 @@ SendEnd SendSession::playPass(SendSource& source, PaceTime start, ImpairStage* i
       if (const SendEnd end = send(bytes, result); end != SendEnd::Finished) return end;
     }
     ++result.departures;
+    postProgress(source);
     lastLeft = clock_.now();
   }
   if (impair != nullptr) {
@@ -90,6 +92,12 @@ SendEnd SendSession::playPass(SendSource& source, PaceTime start, ImpairStage* i
     if (!rest.empty()) return send(rest, result);
   }
   return SendEnd::Finished;
+}
+
+void SendSession::postProgress(const SendSource& source) {
+  if (const auto progress = source.progress()) {
+    target_.sendProgress(progress->positionMs, progress->totalMs);
+  }
 }
 
 // A copy goes to the target before the write, so the echo shows what was meant to go out.

@@ -1,7 +1,7 @@
 // The one sender: a session takes a request (a source, its passes and pause, the impairments)
 // and sends it to its output on the output's sender thread, waiting on its clock. Whatever the
 // source, a stop ends it the same way and a failed write ends it the same way; what it has to
-// say (echoes, notices, that it ended by itself) goes to its PostTarget.
+// say (echoes, notices, progress, that it ended by itself) goes to its PostTarget.
 #pragma once
 
 #include <atomic>
@@ -65,6 +65,7 @@ class SendSession {
   SendResult run(SendRequest& request);
   SendEnd playPass(SendSource& source, PaceTime start, ImpairStage* impair, SendResult& result);
   SendEnd send(std::string_view bytes, SendResult& result);
+  void postProgress(const SendSource& source);
   void report(const SendRequest& request, const SendResult& result);
 
   SendOutput& output_;

@@ -4,10 +4,17 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "transmit/pace_clock.h"
+
+// Where a source stands in its own time, for a progress display.
+struct SendProgress {
+  std::int64_t positionMs = 0;
+  std::int64_t totalMs = 0;
+};
 
 struct Departure {
   std::string bytes;
@@ -22,4 +29,6 @@ class SendSource {
   virtual bool startPass(PaceTime start, std::string& error) = 0;
   // The next departure of the pass, or nothing at its end; now is when the last one has left.
   virtual std::optional<Departure> next(PaceTime now) = 0;
+  // Where the source stands once the last departure has left; nothing when it cannot tell.
+  virtual std::optional<SendProgress> progress() const { return std::nullopt; }
 };

@@ -66,7 +66,7 @@ TEST_P(CorpusPacing, EpochsLeaveAtTheirOffsetsDividedByTheSpeed) {
   PlaybackSettings settings;
   settings.speedFactor = speed;
   Recorder recorder;
-  ASSERT_EQ(recorder.play(std::make_unique<PlaybackSource>(log, settings, nullptr, fixedWall)),
+  ASSERT_EQ(recorder.play(std::make_unique<PlaybackSource>(log, settings, fixedWall)),
             SendEnd::Finished);
   ASSERT_EQ(recorder.sent.size(), log.epochs.size());
   std::string out;
@@ -86,10 +86,8 @@ TEST(PacedPlaybackTest, SkipStartsIntoTheLogAndLoopRepeatsFromItsStart) {
       "$GPRMC,120000,A*00\n$GPRMC,120002,A*00\n$GPRMC,120003,A*00\n$GPRMC,120005,A*00\n", {});
   PlaybackSettings settings;
   settings.skipSeconds = 2.5;
-  PlaybackProgress progress;
   Recorder recorder;
-  ASSERT_EQ(recorder.play(std::make_unique<PlaybackSource>(log, settings, &progress, fixedWall), 2,
-                          500ms),
+  ASSERT_EQ(recorder.play(std::make_unique<PlaybackSource>(log, settings, fixedWall), 2, 500ms),
             SendEnd::Finished);
   // Pass 1 from 3 s into the log: 0 and 2 s. Pause 0.5 s. Pass 2 whole: 2.5, 4.5, 5.5, 7.5 s.
   std::vector<double> at;
@@ -98,16 +96,22 @@ TEST(PacedPlaybackTest, SkipStartsIntoTheLogAndLoopRepeatsFromItsStart) {
   }
   EXPECT_EQ(at, (std::vector<double>{0, 2, 2.5, 4.5, 5.5, 7.5}));
   EXPECT_EQ(recorder.sent[0].bytes, "$GPRMC,120003,A*00\n");
-  EXPECT_EQ(progress.positionMs, 5000);
-  EXPECT_EQ(progress.totalMs, 5000);
+  // At the start, then after each departure: where the last one stands in the log.
+  using Progress = std::pair<std::int64_t, std::int64_t>;
+  EXPECT_EQ(recorder.target.progress(), (std::vector<Progress>{{0, 5000},
+                                                               {3000, 5000},
+                                                               {5000, 5000},
+                                                               {0, 5000},
+                                                               {2000, 5000},
+                                                               {3000, 5000},
+                                                               {5000, 5000}}));
 }
 
 TEST(PacedPlaybackTest, StopEndsTheRunAtOnce) {
   PlaybackLog log = cutIntoEpochs("$GPRMC,120000,A*00\n$GPRMC,120001,A*00\n", {});
   Recorder recorder;
   recorder.clock.stopAtWait(1);
-  EXPECT_EQ(recorder.play(
-                std::make_unique<PlaybackSource>(log, PlaybackSettings{}, nullptr, fixedWall), 0),
+  EXPECT_EQ(recorder.play(std::make_unique<PlaybackSource>(log, PlaybackSettings{}, fixedWall), 0),
             SendEnd::Stopped);
   EXPECT_EQ(recorder.sent.size(), 1u);
 }
@@ -122,7 +126,7 @@ TEST(PacedPlaybackTest, RestampedEpochsFollowTheLogSpacingFromNow) {
   settings.restamp = true;
   settings.speedFactor = 10;
   Recorder recorder;
-  recorder.play(std::make_unique<PlaybackSource>(log, settings, nullptr, fixedWall));
+  recorder.play(std::make_unique<PlaybackSource>(log, settings, fixedWall));
   ASSERT_EQ(recorder.sent.size(), 2u);
   EXPECT_EQ(recorder.sent[0].bytes.substr(0, 17), "$GPGGA,120000.00,");
   EXPECT_NE(recorder.sent[0].bytes.find("$GPGSV,1,1,01,01,40,083,46*40\n"), std::string::npos);
