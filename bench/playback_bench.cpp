@@ -20,7 +20,8 @@
 #include "nmea/receive_stamp.h"
 #include "transmit/pace_clock.h"
 #include "transmit/playback_source.h"
-#include "transmit/source_sender.h"
+#include "transmit/port_output.h"
+#include "transmit/send_session.h"
 
 namespace {
 
@@ -30,6 +31,17 @@ class QuietTarget : public PostTarget {
  public:
   void post(int, std::string, ReceiveTextKind, bool) override {}
   void senderEnded() override {}
+};
+
+// The port, with the time each write starts.
+class TimedOutput : public PortOutput {
+ public:
+  using PortOutput::PortOutput;
+  WriteResult write(std::string_view bytes) override {
+    departures.push_back(Clock::now());
+    return PortOutput::write(bytes);
+  }
+  std::vector<Clock::time_point> departures;
 };
 
 std::string epochLog(int seconds) {
@@ -83,21 +95,14 @@ void measure(const char* name, const PlaybackLog& log, double speed) {
 
   PlaybackSettings playback;
   playback.speedFactor = speed;
-  PlaybackSource source(log, playback, nullptr, wallClockNow);
+  TimedOutput output(link);
   LinkPaceClock clock(link);
-  PortRecord* port = link.portRecord();
-  const StopRequested stop = link.stopCheck();
-  std::vector<Clock::time_point> departures;
-  SourceRun run;
-  run.source = &source;
-  run.clock = &clock;
-  run.passLimit = 1;
-  run.sink = [&](std::string_view bytes) {
-    departures.push_back(Clock::now());
-    return writePort(bytes.data(), static_cast<int>(bytes.size()), *port, stop) == 1;
-  };
-  std::string error;
-  runSource(run, error);
+  SendSession session(output, clock, target);
+  SendRequest request;
+  request.source = std::make_unique<PlaybackSource>(log, playback, wallClockNow);
+  session.start(std::move(request));
+  session.wait();
+  const std::vector<Clock::time_point>& departures = output.departures;
   done = true;
   drain.join();
   close(farEnd);

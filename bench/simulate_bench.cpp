@@ -5,9 +5,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
-#include "simulate/simulation_run.h"
+#include "simulate/receiver_source.h"
+#include "transmit/send_session.h"
 
 namespace {
 
@@ -64,6 +67,38 @@ void BM_WholeBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeBurst)->Arg(0)->Arg(1);
 
+class QuietTarget : public PostTarget {
+ public:
+  void post(int, std::string, ReceiveTextKind, bool) override {}
+  void senderEnded() override {}
+};
+
+// /dev/null, with the time each write starts.
+class TimedNullOutput : public SendOutput {
+ public:
+  TimedNullOutput() : file_(std::fopen("/dev/null", "wb")) {}
+  ~TimedNullOutput() override {
+    waitForSender();
+    std::fclose(file_);
+  }
+  WriteResult write(std::string_view bytes) override {
+    starts.push_back(std::chrono::steady_clock::now());
+    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    std::fflush(file_);
+    return WriteResult::Written;
+  }
+  std::string lastError() const override { return ""; }
+  void startSender(std::function<void()> body) override { sender_ = std::thread(std::move(body)); }
+  void waitForSender() override {
+    if (sender_.joinable()) sender_.join();
+  }
+  std::vector<std::chrono::steady_clock::time_point> starts;
+
+ private:
+  std::FILE* file_;
+  std::thread sender_;
+};
+
 double cpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -79,23 +114,26 @@ void BM_LiveSchedule(benchmark::State& state) {
     Scenario scenario = moving();
     scenario.rate = rate;
     const RunStart start = runStartOf(scenario);
-    const ReceiverModel model(scenario, start.utc);
     const EpochSchedule schedule(start.utc, start.steady, rate);
-    StoppableClock clock;
-    std::vector<double> offsets;
-    std::FILE* sink = std::fopen("/dev/null", "wb");
+    StoppablePaceClock clock;
+    TimedNullOutput output;
+    QuietTarget target;
+    SendSession session(output, clock, target);
+    SendRequest request;
+    request.source = std::make_unique<ReceiverSource>(
+        std::make_shared<const ReceiverModel>(scenario, start.utc), start, RunLimits{0, seconds});
     const double cpuBefore = cpuSeconds();
-    runBursts(model, schedule, clock, {0, seconds}, [&](const std::string& bytes, SimTime epoch) {
-      const auto deadline =
-          start.steady +
-          std::chrono::duration_cast<std::chrono::steady_clock::duration>(epoch - start.utc);
-      offsets.push_back(std::chrono::duration<double, std::micro>(clock.now() - deadline).count());
-      std::fwrite(bytes.data(), 1, bytes.size(), sink);
-      std::fflush(sink);
-      return true;
-    });
+    session.start(std::move(request));
+    session.wait();
     const double cpu = cpuSeconds() - cpuBefore;
-    std::fclose(sink);
+    // Writes this slow never skip an epoch: the i-th goes out at the i-th deadline.
+    const std::int64_t first = schedule.firstNotBefore(start.steady);
+    std::vector<double> offsets;
+    for (std::size_t i = 0; i < output.starts.size(); ++i) {
+      const auto deadline = schedule.deadline(first + static_cast<std::int64_t>(i));
+      offsets.push_back(
+          std::chrono::duration<double, std::micro>(output.starts[i] - deadline).count());
+    }
     std::sort(offsets.begin(), offsets.end());
     state.counters["bursts"] = static_cast<double>(offsets.size());
     state.counters["offset_median_us"] = offsets[offsets.size() / 2];

@@ -85,7 +85,11 @@ void MainWindow::post(int panel, std::string text, ReceiveTextKind kind, bool hi
 }
 
 void MainWindow::senderEnded() {
-  senderStoppedItself = true;
+  // On this thread once the posts before it are shown; a Send since then has its own state.
+  CallAfter([this] {
+    drainPosts();
+    if (session.state() == SendSession::State::Idle) showSending(false);
+  });
 }
 
 void MainWindow::drainPosts() {
@@ -96,10 +100,6 @@ void MainWindow::drainPosts() {
     showPosted(posted, logged);
   }
   if (appState.logEnabled && !logged.empty()) appState.appendToLog(logged);
-  if (senderStoppedItself.exchange(false)) {
-    sendButton->SetLabel(_("Send"));
-    sending = false;
-  }
 }
 
 bool MainWindow::postsPending() {

@@ -5,7 +5,6 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -24,10 +23,10 @@
 #include "receive/stamped_log.h"
 #include "simulate/scenario.h"
 #include "transmit/impair_stage.h"
+#include "transmit/pace_clock.h"
 #include "transmit/playback_source.h"
-
-class SendSource;
-class TextModeReader;
+#include "transmit/port_output.h"
+#include "transmit/send_session.h"
 
 class wxButton;
 class wxCheckBox;
@@ -53,6 +52,7 @@ class MainWindow : public wxDialog, public PostTarget {
   // PostTarget: thread-safe.
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;
   void senderEnded() override;
+  void sendProgress(std::int64_t positionMs, std::int64_t totalMs) override;
 
   // Shows and logs what has been posted, in order (the timer calls it every few tens of
   // milliseconds). The views take any amount cheaply, so each call shows everything.
@@ -125,6 +125,7 @@ class MainWindow : public wxDialog, public PostTarget {
 
   int portIndex = 0;
   bool fileMode = false;
+  // What the button shows: a session is sending. Written by showSending() alone.
   bool sending = false;
   // Mode "Simulated Receiver": Send runs the simulated receiver with these settings.
   bool simulateMode = false;
@@ -174,12 +175,18 @@ class MainWindow : public wxDialog, public PostTarget {
   void onImpairments(wxCommandEvent& event);
   void onTimestamps(wxCommandEvent& event);
 
-  // True when Send goes through the sender of sources: paced playback or impairments.
-  bool usesSourceSender() const;
-  // The source of this Send; null (after its message) when the file cannot be played.
-  std::unique_ptr<SendSource> makeSendSource(std::string bytes, const std::string& path,
-                                             std::unique_ptr<TextModeReader> file);
-  void startSourceSend(std::unique_ptr<SendSource> source);
+  // A single pass of the text or the whole file holds the window until it is on the line, as
+  // it always has; loops, paced playback, impairments and the simulated receiver run beside it.
+  bool holdsWindowWhileSending() const;
+  // The pause between Loop passes that the interval list names.
+  int loopIntervalMs() const;
+  bool pacedPlayback() const;  // "as recorded"
+  // The source of this Send from the text or file form, the log to play, or the simulated
+  // receiver; null (after its message) when there is nothing to send.
+  std::unique_ptr<SendSource> makeSendSource();
+  std::unique_ptr<SendSource> makePlaybackSource(const std::string& path);
+  std::unique_ptr<SendSource> makeReceiverSource();
+  void showSending(bool on);
   void showPlaybackProgress();
   // Opens or closes the receive log with receive times as "Log COM 1" and the box say.
   void updateStampedLog();
@@ -187,7 +194,6 @@ class MainWindow : public wxDialog, public PostTarget {
 
   void connect();
   void disconnect();
-  bool startSimulatedReceiver();
   void showTextForm();
   void showFileForm();
   void showPosted(const PostedText& posted, std::string& logged);
@@ -210,9 +216,12 @@ class MainWindow : public wxDialog, public PostTarget {
   PlaybackProgress playbackProgress;
   std::mutex stampedLogMutex;
   std::unique_ptr<StampedLog> stampedLog;  // guarded by stampedLogMutex
-  std::atomic<bool> senderStoppedItself{false};
   // After the queue: it is ended (every worker joined) before the queue goes.
   SerialLink link;
+  PortOutput sendOutput{link};
+  LinkPaceClock sendClock{link};
+  // Before the link goes, the session stops and its thread is joined.
+  SendSession session{sendOutput, sendClock, *this};
   SerialSettings portSettings[4];
   wxTimer drainTimer;
 

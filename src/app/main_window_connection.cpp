@@ -71,6 +71,5 @@ void MainWindow::connect() {
 void MainWindow::disconnect() {
   link.disconnect();
   connectButton->SetLabel(_("Connect"));
-  sendButton->SetLabel(_("Send"));
-  sending = false;
+  showSending(false);
 }

@@ -13,10 +13,8 @@
 #include "app/impairments_dialog_ui.h"
 #include "app/main_window.h"
 #include "app/wx_bytes.h"
-#include "transmit/pass_sources.h"
 #include "transmit/playback_log.h"
 #include "transmit/send_preparation.h"
-#include "transmit/source_sender.h"
 
 namespace {
 
@@ -55,19 +53,13 @@ wxCheckBox* MainWindow::createTimestampsBox(wxWindow* parent) {
   return new wxCheckBox(parent, TimestampsBoxId, _("Receive times"));
 }
 
-bool MainWindow::usesSourceSender() const {
-  return (fileMode && paceChoice->GetSelection() == 1) || impairSettings.active();
+bool MainWindow::pacedPlayback() const {
+  return paceChoice->GetSelection() == 1;
 }
 
-std::unique_ptr<SendSource> MainWindow::makeSendSource(std::string bytes, const std::string& path,
-                                                       std::unique_ptr<TextModeReader> file) {
-  if (!fileMode) return std::make_unique<TextSource>(std::move(bytes));
-  if (paceChoice->GetSelection() == 0) {
-    return std::make_unique<WholeFileSource>(path, std::move(file));
-  }
+std::unique_ptr<SendSource> MainWindow::makePlaybackSource(const std::string& path) {
   PlaybackCutting cutting;
-  cutting.noTimeLineSeconds =
-      intervalFromItem(wxToBytes(intervalChoice->GetStringSelection())) / 1000.0;
+  cutting.noTimeLineSeconds = loopIntervalMs() / 1000.0;
   PlaybackLog log;
   switch (loadPlaybackLog(path, cutting, log)) {
     case PlaybackLoad::CannotOpen:
@@ -85,20 +77,12 @@ std::unique_ptr<SendSource> MainWindow::makeSendSource(std::string bytes, const 
   PlaybackSettings settings;
   settings.speedFactor = kSpeedFactors[std::max(0, speedChoice->GetSelection())];
   settings.restamp = restampBox->IsChecked();
-  return std::make_unique<PlaybackSource>(std::move(log), settings, &playbackProgress,
-                                          wallClockNow);
+  return std::make_unique<PlaybackSource>(std::move(log), settings, wallClockNow);
 }
 
-void MainWindow::startSourceSend(std::unique_ptr<SendSource> source) {
-  SourceSenderParams params;
-  params.source = std::move(source);
-  if (impairSettings.active()) params.impair = std::make_unique<ImpairStage>(impairSettings);
-  params.window = this;
-  params.intervalMs = intervalFromItem(wxToBytes(intervalChoice->GetStringSelection()));
-  params.passLimit = loopBox->IsChecked() ? 0 : 1;
-  if (!startSourceSender(link, std::move(params))) {
-    appState.showError(kThreadFailedMessage, this);
-  }
+void MainWindow::sendProgress(std::int64_t positionMs, std::int64_t totalMs) {
+  playbackProgress.positionMs = positionMs;
+  playbackProgress.totalMs = totalMs;
 }
 
 void MainWindow::showPlaybackProgress() {

@@ -1,5 +1,7 @@
-// Send and Stop: the checks of the active form, a single send in this thread, or the timed
-// sender for a loop; and the file chooser of the file form.
+// Send and Stop: the checks of the active form fill a send request for the session, and the
+// button shows the session's state; and the file chooser of the file form.
+
+#include <algorithm>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -12,9 +14,9 @@
 #include "app/chosen_path.h"
 #include "app/main_window.h"
 #include "app/wx_bytes.h"
+#include "link/serial_settings.h"
+#include "transmit/pass_sources.h"
 #include "transmit/send_preparation.h"
-#include "transmit/send_source.h"
-#include "transmit/timed_sender.h"
 
 void MainWindow::onSend(wxCommandEvent&) {
   if (!link.connected()) {
@@ -22,83 +24,67 @@ void MainWindow::onSend(wxCommandEvent&) {
     return;
   }
   if (sending) {
-    link.requestStop();
-    sendButton->SetLabel(_("Send"));
-    sending = false;
+    session.stop();
+    showSending(false);
     return;
   }
-
-  if (simulateMode) {
-    startSimulatedReceiver();
+  SendRequest request;
+  request.source = simulateMode ? makeReceiverSource() : makeSendSource();
+  if (!request.source) return;
+  request.impair = impairSettings;
+  request.interval = std::chrono::milliseconds(loopIntervalMs());
+  request.passLimit = loopBox->IsChecked() ? 0 : 1;
+  const bool holdWindow = holdsWindowWhileSending();
+  showSending(true);
+  if (!session.start(std::move(request))) {
+    showSending(false);
+    appState.showError(kThreadFailedMessage, this);
     return;
   }
+  if (holdWindow) {
+    const wxBusyCursor busy;
+    session.wait();
+    showSending(false);
+  }
+}
 
-  std::string bytes;
-  std::string path;
-  std::unique_ptr<TextModeReader> file;
+bool MainWindow::holdsWindowWhileSending() const {
+  return !simulateMode && !loopBox->IsChecked() && !impairSettings.active() &&
+         !(fileMode && pacedPlayback());
+}
+
+std::unique_ptr<SendSource> MainWindow::makeSendSource() {
   if (!fileMode) {
     const std::string text = wxToBytes(sendTextBox->GetValue());
     if (text.empty()) {
       appState.showError(kEmptyTextMessage, this);
-      return;
+      return nullptr;
     }
-    bytes = expandLineEnds(text);
-  } else {
-    path = std::string(filePathBox->GetValue().fn_str());
-    const SendFileCheck check = checkSendFile(path);
-    if (check != SendFileCheck::Ok) {
-      appState.showError(sendFileCheckMessage(check), this);
-      return;
-    }
-    file = openSendFile(path);
-    if (!file) return;  // gone since the checks: nothing to send
+    return std::make_unique<TextSource>(expandLineEnds(text));
   }
-  std::unique_ptr<SendSource> source;
-  if (usesSourceSender()) {
-    source = makeSendSource(std::move(bytes), path, std::move(file));
-    if (!source) return;
+  const std::string path(filePathBox->GetValue().fn_str());
+  const SendFileCheck check = checkSendFile(path);
+  if (check != SendFileCheck::Ok) {
+    appState.showError(sendFileCheckMessage(check), this);
+    return nullptr;
   }
+  if (pacedPlayback()) return makePlaybackSource(path);
+  auto file = openSendFile(path);
+  if (!file) return nullptr;  // gone since the checks: nothing to send
+  return std::make_unique<WholeFileSource>(path, std::move(file));
+}
 
-  link.waitForSender();
-  sendButton->SetLabel(_("Stop"));
-  sending = true;
-  link.stopSending = false;
-  if (source) {
-    startSourceSend(std::move(source));
-    return;
-  }
-
-  if (loopBox->IsChecked()) {
-    SenderParams params;
-    params.fileMode = fileMode;
-    params.window = this;
-    params.port = link.portRecord();
-    params.intervalMs = intervalFromItem(wxToBytes(intervalChoice->GetStringSelection()));
-    if (fileMode) {
-      params.file = std::move(file);
-      params.path = path;
-    } else {
-      params.text = std::move(bytes);
-    }
-    if (!startSender(link, std::move(params))) appState.showError(kThreadFailedMessage, this);
-    return;
-  }
-
-  // A single send holds the window until the last byte has gone to the port.
-  {
-    const wxBusyCursor busy;
-    PostTarget* echo = echoBox->IsChecked() ? this : nullptr;
-    if (fileMode && sendFileBlocks(*file, *link.portRecord(), echo, link) == 1)
-      waitForLine(*link.portRecord(), link.stopCheck());
-    else if (!fileMode)
-      sendTextOnce(link, bytes, echo);
-  }
-  sendButton->SetLabel(_("Send"));
-  sending = false;
+void MainWindow::showSending(bool on) {
+  sending = on;
+  sendButton->SetLabel(on ? _("Stop") : _("Send"));
 }
 
 void MainWindow::onBrowseSendFile(wxCommandEvent&) {
   wxFileDialog chooser(this, _("Choose the file to send"), ".", wxEmptyString, "*.txt", 0);
   if (chooser.ShowModal() != wxID_OK) return;
   filePathBox->SetValue(chosenPath(chooser));
+}
+
+int MainWindow::loopIntervalMs() const {
+  return kLoopIntervals[std::max(0, intervalChoice->GetSelection())].value;
 }

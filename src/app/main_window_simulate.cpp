@@ -1,5 +1,4 @@
-// Mode "Simulated Receiver": its settings dialog, and Send starting the receiver in the link's
-// sender slot (Stop and Disconnect end it like the timed sender).
+// Mode "Simulated Receiver": its settings dialog, and the receiver as the source of Send.
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -9,9 +8,8 @@
 #include "app/main_window.h"
 #include "app/simulation_settings_dialog_ui.h"
 #include "app/wx_bytes.h"
+#include "simulate/receiver_source.h"
 #include "simulate/scenario_options.h"
-#include "simulate/simulation_run.h"
-#include "transmit/send_preparation.h"
 
 namespace {
 
@@ -37,26 +35,12 @@ void MainWindow::openSimulationSettings() {
   sendTextBox->ChangeValue(bytesToWx(settingsSummary(simulation)));
 }
 
-bool MainWindow::startSimulatedReceiver() {
+std::unique_ptr<SendSource> MainWindow::makeReceiverSource() {
   const RunStart start = runStartOf(simulation);
   auto model = std::make_shared<const ReceiverModel>(simulation, start.utc);
   if (!model->ok()) {
     appState.showError(bytesToWx(model->error()), this);
-    return false;
+    return nullptr;
   }
-  link.waitForSender();
-  sendButton->SetLabel(_("Stop"));
-  sending = true;
-  link.stopSending = false;
-  SimulationParams params;
-  params.model = std::move(model);
-  params.start = start;
-  params.echo = this;  // shown only while Echo is ticked
-  params.owner = this;
-  if (impairSettings.active()) params.impair = std::make_shared<ImpairStage>(impairSettings);
-  if (!startSimulation(link, std::move(params))) {
-    appState.showError(kThreadFailedMessage, this);
-    return false;
-  }
-  return true;
+  return std::make_unique<ReceiverSource>(std::move(model), start, RunLimits{});
 }

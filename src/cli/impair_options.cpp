@@ -56,8 +56,3 @@ ImpairSettings ImpairOptions::settings() const {
   }
   return settings;
 }
-
-std::unique_ptr<ImpairStage> ImpairOptions::makeStage() const {
-  const ImpairSettings wanted = settings();
-  return wanted.active() ? std::make_unique<ImpairStage>(wanted) : nullptr;
-}

@@ -15,6 +15,4 @@ struct ImpairOptions {
   // withSeed false: the command has a --seed of its own, which the caller puts in values.seed.
   void addTo(CLI::App& command, bool withSeed = true);
   ImpairSettings settings() const;
-  // A stage when any impairment is asked for, else null.
-  std::unique_ptr<ImpairStage> makeStage() const;
 };

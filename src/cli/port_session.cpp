@@ -146,10 +146,6 @@ void PrintingTarget::readFailed(const std::string& device) {
   stop();
 }
 
-void PrintingTarget::senderEnded() {
-  stop();
-}
-
 void PrintingTarget::stop() {
   {
     std::lock_guard lock(stateMutex_);

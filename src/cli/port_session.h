@@ -17,6 +17,7 @@
 #include "link/serial_link.h"
 #include "link/serial_settings.h"
 #include "receive/stamped_log.h"
+#include "transmit/playback_source.h"
 
 // How long a command waits for the peer of its port to take what was sent (and, before a single
 // send, for a peer to be there) and lets one write stall before it fails.
@@ -53,16 +54,22 @@ class PrintingTarget : public PostTarget {
   bool endOnReadFailure = false;  // monitor: a vanished device ends the command
   std::string logPath;
   bool stampLog = false;
+  PlaybackProgress progress;  // of a paced send, for its progress line
 
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;
-  void senderEnded() override;
+  void sendProgress(std::int64_t positionMs, std::int64_t totalMs) override {
+    progress.positionMs = positionMs;
+    progress.totalMs = totalMs;
+  }
+  // The commands wait for their send session itself.
+  void senderEnded() override {}
   void readFailed(const std::string& device) override;
 
   // A message of the command: line on standard error, and logged (the text the window's
   // panel shows for it) in the log.
   void report(const std::string& line, const std::string& logged);
 
-  // Waits until the sender ended by itself or stop() was called.
+  // Waits until stop() was called.
   void waitForEnd();
   void stop();
   // Standard output is a pipe that nobody reads any more.
@@ -80,6 +87,19 @@ class PrintingTarget : public PostTarget {
   std::atomic<bool> outputBroken_ = false;
   std::atomic<bool> readFailed_ = false;
   std::unique_ptr<StampedLog> stampedLog_;
+};
+
+// Takes the posts of a session whose output carries the sentences alone (--output): the
+// command prints its messages from the session's result.
+class QuietTarget : public PostTarget {
+ public:
+  void post(int, std::string, ReceiveTextKind, bool) override {}
+  void senderEnded() override {}
+  void sendProgress(std::int64_t positionMs, std::int64_t totalMs) override {
+    progress.positionMs = positionMs;
+    progress.totalMs = totalMs;
+  }
+  PlaybackProgress progress;  // of a paced send, for its progress line
 };
 
 // Turns SIGINT, SIGTERM, SIGHUP and SIGPIPE into a call of onSignal on a thread of its own, for

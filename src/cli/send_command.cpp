@@ -5,10 +5,9 @@
 #include <sstream>
 
 #include "cli/port_session.h"
-#include "cli/source_send.h"
+#include "cli/send_job.h"
 #include "transmit/sample_sentences.h"
 #include "transmit/send_preparation.h"
-#include "transmit/timed_sender.h"
 
 namespace {
 
@@ -58,83 +57,29 @@ std::string sampleText(const std::string& list) {
 }
 
 int runSend(const SendOptions& options) {
-  const bool fileMode = options.fileGiven;
-  std::string bytes;
-  if (fileMode) {
+  SendJob job;
+  if (options.fileGiven) {
     const SendFileCheck check = checkSendFile(options.file);
     if (check != SendFileCheck::Ok) {
       std::cerr << sendFileCheckMessage(check) << "\n";
       return 1;
     }
+    job.file = options.file;
   } else {
-    bytes = expandLineEnds(options.textGiven ? options.text : sampleText(options.samples));
-    if (bytes.empty()) {
+    job.bytes = expandLineEnds(options.textGiven ? options.text : sampleText(options.samples));
+    if (job.bytes.empty()) {
       std::cerr << kEmptyTextMessage << "\n";
       return 1;
     }
   }
-  if (needsSourceSend(options.playback, options.impair)) {
-    return runSourceSend({options.port, std::move(bytes), options.file, options.loop,
-                          options.interval, options.count, options.echo, options.playback,
-                          options.impair});
-  }
-
-  PrintingTarget target;
-  target.showEchoed = options.echo;
-  SerialLink link(options.port.comMap(), target);
-  SignalStop signals([&] {
-    link.requestStop();
-    target.stop();
-  });
-  if (connectOrReport(link, options.port, target) != PortOpenError::None) return 1;
-  if (signals.signalled()) link.requestStop();  // Ctrl-C while the port was opening
-  PortDevice& device = *link.portRecord()->handle;
-  device.setStallLimit(kDeliveryLimit);
-  // On a virtual port nothing is kept for nobody: give a reader time to open it first.
-  device.waitForListener(kDeliveryLimit, link.stopCheck());
-  const auto writeFailed = [&] {
-    target.report("Error : Writing to " + options.port.port + " failed: " + device.lastError(), "");
-    return 1;
-  };
-
-  std::unique_ptr<TextModeReader> file;
-  if (fileMode) {
-    file = openSendFile(options.file);
-    if (!file) {
-      std::cerr << sendFileCheckMessage(SendFileCheck::CannotOpen) << "\n";
-      return 1;
-    }
-  }
-  PostTarget* echo = options.echo ? &target : nullptr;
-  std::atomic<bool> loopFailed = false;
-  if (!options.loop) {
-    const int result = fileMode ? sendFileBlocks(*file, *link.portRecord(), echo, link)
-                                : sendTextOnce(link, bytes, echo);
-    if (result != 1 && !link.writeStopped()) return writeFailed();
-    if (fileMode) waitForLine(*link.portRecord(), link.stopCheck());
-  } else {
-    SenderParams params;
-    params.fileMode = fileMode;
-    params.window = &target;
-    params.port = link.portRecord();
-    params.file = std::move(file);
-    params.path = options.file;
-    params.text = std::move(bytes);
-    params.intervalMs = options.interval;
-    params.passLimit = options.count;
-    params.onFailure = [&loopFailed] { loopFailed = true; };
-    if (!startSender(link, std::move(params))) {
-      std::cerr << kThreadFailedMessage << "\n";
-      return 1;
-    }
-    target.waitForEnd();
-    link.requestStop();  // a signal or a broken output ends the loop too
-    link.waitForSender();
-  }
-  // The link is stopped by now; only a signal cuts the wait for the last pass to be taken.
-  if (!loopFailed) device.waitUntilDelivered(kDeliveryLimit, [&] { return signals.signalled(); });
-  link.disconnect();
-  return signals.exitStatus(loopFailed ? 1 : 0, target);
+  job.port = options.port;
+  job.loop = options.loop;
+  job.intervalMs = options.interval;
+  job.count = options.count;
+  job.echo = options.echo;
+  job.playback = options.playback;
+  job.impair = options.impair;
+  return runSendJob(job);
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 #include <memory>
 #include <vector>
 
+#include "cli/file_output.h"
 #include "cli/impair_options.h"
 #include "cli/port_session.h"
 #include "link/port_record.h"
+#include "simulate/receiver_source.h"
 #include "simulate/scenario_file.h"
 #include "simulate/scenario_options.h"
-#include "simulate/simulation_run.h"
+#include "transmit/port_output.h"
 #include "transmit/send_preparation.h"
+#include "transmit/send_session.h"
 
 namespace {
 
@@ -31,8 +34,8 @@ struct SimulateOptions {
 constexpr int kOptionError = 2;
 constexpr int kFileError = 1;
 
-int runToOutput(const ReceiverModel& model, const RunStart& start, const SimulateOptions& options,
-                ImpairStage* impair) {
+int runToOutput(std::shared_ptr<const ReceiverModel> model, const RunStart& start,
+                const SimulateOptions& options, const ImpairSettings& impair) {
   std::FILE* out = stdout;
   if (options.output != "-") {
     out = std::fopen(options.output.c_str(), "wb");
@@ -41,31 +44,38 @@ int runToOutput(const ReceiverModel& model, const RunStart& start, const Simulat
       return kFileError;
     }
   }
-  StoppableClock clock;
-  SignalStop signals([&] { clock.requestStop(); });
-  const EpochSchedule schedule(start.utc, start.steady, model.scenario().rate);
-  bool failed = false;
-  const BurstSink write = [&](const std::string& bytes, SimTime) {
-    failed =
-        std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0;
-    return !failed;
-  };
-  bool ended = false;
-  const std::int64_t sent = runBursts(model, schedule, clock, {options.count, options.duration},
-                                      impair ? impairedSink(*impair, clock, write) : write, &ended);
-  if (impair && ended && !failed) flushImpaired(*impair, write);
-  if (out != stdout) failed = std::fclose(out) != 0 || failed;
-  std::cerr << "simulate: " << sent << " bursts written\n";
-  if (impair) std::cerr << impair->counts().summary() << "\n";
+  StoppablePaceClock clock;
+  SignalStop signals([&] { clock.stop(); });
+  FileOutput output(out);
+  QuietTarget quiet;
+  SendSession session(output, clock, quiet);
+  SendRequest request;
+  request.source = std::make_unique<ReceiverSource>(std::move(model), start,
+                                                    RunLimits{options.count, options.duration});
+  request.impair = impair;
+  if (!session.start(std::move(request))) {
+    std::cerr << kThreadFailedMessage << "\n";
+    return kFileError;
+  }
+  if (signals.signalled()) session.stop();
+  const SendResult result = session.wait();
+  bool failed = result.end == SendEnd::WriteFailed;
+  std::string reason = result.error;
+  if (out != stdout && std::fclose(out) != 0 && !failed) {
+    failed = true;
+    reason = std::strerror(errno);
+  }
+  std::cerr << "simulate: " << result.departures << " bursts written\n";
+  if (result.impairCounts) std::cerr << result.impairCounts->summary() << "\n";
   if (failed) {
     std::cerr << (options.output == "-" ? "standard output" : options.output)
-              << ": writing failed (" << std::strerror(errno) << ")\n";
+              << ": writing failed (" << reason << ")\n";
     return kFileError;
   }
   return 0;
 }
 
-// Counts what the sender writes, for the closing notice.
+// Counts what the session writes, for the closing notice.
 class CountingTarget : public PrintingTarget {
  public:
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override {
@@ -76,36 +86,36 @@ class CountingTarget : public PrintingTarget {
 };
 
 int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions& options,
-              std::shared_ptr<ImpairStage> impair) {
+              const ImpairSettings& impair) {
   CountingTarget target;
   target.showEchoed = options.echo;
   SerialLink link(options.port.comMap(), target);
+  PortOutput output(link);
+  LinkPaceClock clock(link);
+  SendSession session(output, clock, target);
   SignalStop signals([&] {
-    link.requestStop();
+    session.stop();
     target.stop();
   });
   if (connectOrReport(link, options.port, target) != PortOpenError::None) return kFileError;
-  if (signals.signalled()) link.requestStop();
-  SimulationParams params;
-  params.model = model;
-  params.start = runStartOf(model->scenario());
-  params.start.utc = model->start();
-  params.limits = {options.count, options.duration};
-  params.echo = &target;
-  params.owner = &target;
-  params.impair = impair;
-  if (!startSimulation(link, std::move(params))) {
+  RunStart start = runStartOf(model->scenario());
+  start.utc = model->start();
+  SendRequest request;
+  request.source = std::make_unique<ReceiverSource>(std::move(model), start,
+                                                    RunLimits{options.count, options.duration});
+  request.impair = impair;
+  if (!session.start(std::move(request))) {
     std::cerr << kThreadFailedMessage << "\n";
     return kFileError;
   }
-  target.waitForEnd();
-  link.waitForSender();
+  if (signals.signalled()) session.stop();
+  const SendResult result = session.wait();
   // The last bursts are taken before the port closes; only a signal cuts that short.
   link.portRecord()->handle->waitUntilDelivered(kDeliveryLimit,
                                                 [&] { return signals.signalled(); });
   link.disconnect();
   std::cerr << "simulate: " << target.bursts << " bursts sent\n";
-  return signals.exitStatus(0, target);
+  return signals.exitStatus(result.end == SendEnd::WriteFailed ? kFileError : 0, target);
 }
 
 int runSimulate(const SimulateOptions& options) {
@@ -136,9 +146,9 @@ int runSimulate(const SimulateOptions& options) {
   // One --seed repeats a run whole: the noise and the impairments.
   ImpairOptions impairOptions = options.impair;
   impairOptions.values.seed = scenario.seed;
-  std::shared_ptr<ImpairStage> impair = impairOptions.makeStage();
-  if (!options.output.empty()) return runToOutput(*model, start, options, impair.get());
-  return runToPort(model, options, std::move(impair));
+  const ImpairSettings impair = impairOptions.settings();
+  if (!options.output.empty()) return runToOutput(std::move(model), start, options, impair);
+  return runToPort(std::move(model), options, impair);
 }
 
 }  // namespace

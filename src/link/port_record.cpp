@@ -43,12 +43,14 @@ PortOpenError openPort(int portIndex, const ComPortMap& map, const SerialSetting
   return PortOpenError::None;
 }
 
-int writePort(const char* buffer, int count, PortRecord& record, const StopRequested& stop) {
-  if (!record.handle) return 2;
+WriteResult writePort(const char* buffer, int count, PortRecord& record,
+                      const StopRequested& stop) {
+  if (!record.handle) return WriteResult::Failed;
   int written = 0;
   const bool sent = record.handle->write(buffer, count, written, stop);
   record.bytesWritten = written;
-  return sent ? 1 : 2;
+  if (sent) return WriteResult::Written;
+  return stop && stop() ? WriteResult::Stopped : WriteResult::Failed;
 }
 
 void closePort(PortRecord& record) {

@@ -38,7 +38,13 @@ const char* portErrorMessage(PortOpenError code);
 PortOpenError openPort(int portIndex, const ComPortMap& map, const SerialSettings* settings,
                        std::array<PortRecord, 4>& records, PortRecord*& portRecord);
 
-// One write of all count bytes; 1 when it succeeded, 2 when it failed or was cut short by stop.
-int writePort(const char* buffer, int count, PortRecord& record, const StopRequested& stop);
+enum class WriteResult {
+  Written,
+  Failed,
+  Stopped,  // stop() cut it short
+};
+
+// One write of all count bytes.
+WriteResult writePort(const char* buffer, int count, PortRecord& record, const StopRequested& stop);
 
 void closePort(PortRecord& record);

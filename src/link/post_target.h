@@ -26,6 +26,10 @@ class PostTarget {
   // "Send" again. Thread-safe.
   virtual void senderEnded() = 0;
 
+  // Where a paced send stands in its own time (playback: the log's time against its length),
+  // at its start and after each departure. Thread-safe.
+  virtual void sendProgress(std::int64_t /*positionMs*/, std::int64_t /*totalMs*/) {}
+
   // Reading the port failed (the device hung up or was removed); device names it. Called once
   // when reads start failing, from the reader, which keeps trying. Thread-safe.
   virtual void readFailed(const std::string& /*device*/) {}

@@ -19,6 +19,18 @@ bool LinkPaceClock::waitUntil(PaceTime time) {
   return false;
 }
 
+void LinkPaceClock::stop() {
+  link_.requestStop();
+}
+
+bool LinkPaceClock::stopped() const {
+  return link_.writeStopped();
+}
+
+void LinkPaceClock::rearm() {
+  link_.stopSending = false;
+}
+
 bool StoppablePaceClock::waitUntil(PaceTime time) {
   std::unique_lock lock(mutex_);
   return !wake_.wait_until(lock, time, [this] { return stopped_.load(); });

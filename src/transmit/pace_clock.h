@@ -1,4 +1,6 @@
-// The clock a paced sender waits on. Tests give a fake one that jumps to each deadline.
+// The clock a session sends by, and its stop: every wait of a run (a departure, the pause
+// between passes, an impairment's delay) is a wait on it, so one stop ends any of them. Tests
+// give a fake one that jumps to each deadline.
 #pragma once
 
 #include <atomic>
@@ -14,28 +16,37 @@ class PaceClock {
  public:
   virtual ~PaceClock() = default;
   virtual PaceTime now() = 0;
-  // Waits until time; false at once when a stop ends the wait.
+  // Waits until time; false at once when stopped.
   virtual bool waitUntil(PaceTime time) = 0;
+  // Ends the waits, the one under way and all later ones, until rearm().
+  virtual void stop() = 0;
+  virtual bool stopped() const = 0;
+  // Lifts a stop, for the next run.
+  virtual void rearm() = 0;
 };
 
-// Real time; Stop and Disconnect of the link end a wait.
+// Real time; the link's stop: Stop and Disconnect end a wait (and cut a stalled write short).
 class LinkPaceClock : public PaceClock {
  public:
   explicit LinkPaceClock(SerialLink& link) : link_(link) {}
   PaceTime now() override { return std::chrono::steady_clock::now(); }
   bool waitUntil(PaceTime time) override;
+  void stop() override;
+  bool stopped() const override;
+  void rearm() override;
 
  private:
   SerialLink& link_;
 };
 
-// Real time with a stop of its own, for a sender without a port (standard output).
+// Real time with a stop of its own, for a session without a port (standard output, a file).
 class StoppablePaceClock : public PaceClock {
  public:
   PaceTime now() override { return std::chrono::steady_clock::now(); }
   bool waitUntil(PaceTime time) override;
-  void stop();
-  bool stopped() const { return stopped_; }
+  void stop() override;
+  bool stopped() const override { return stopped_; }
+  void rearm() override { stopped_ = false; }
 
  private:
   std::mutex mutex_;

@@ -1,20 +1,19 @@
 #include "transmit/pass_sources.h"
 
 #include "transmit/send_preparation.h"
-#include "transmit/timed_sender.h"
 
-bool TextSource::startPass(std::string&) {
+bool TextSource::startPass(PaceTime, std::string&) {
   given_ = false;
   return true;
 }
 
-std::optional<Departure> TextSource::next() {
+std::optional<Departure> TextSource::next(PaceTime) {
   if (given_) return std::nullopt;
   given_ = true;
   return Departure{bytes_, {}};
 }
 
-bool WholeFileSource::startPass(std::string& error) {
+bool WholeFileSource::startPass(PaceTime, std::string& error) {
   if (!file_ || used_) file_ = openSendFile(path_);
   used_ = true;
   if (!file_) {
@@ -24,7 +23,7 @@ bool WholeFileSource::startPass(std::string& error) {
   return true;
 }
 
-std::optional<Departure> WholeFileSource::next() {
+std::optional<Departure> WholeFileSource::next(PaceTime) {
   if (!file_ || file_->atEnd()) return std::nullopt;
   std::string block(kFileBlockSize, '\0');
   block.resize(file_->read(block.data(), block.size()));

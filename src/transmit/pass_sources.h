@@ -8,11 +8,13 @@
 #include "platform/text_mode_file.h"
 #include "transmit/send_source.h"
 
+inline constexpr int kFileBlockSize = 512;
+
 class TextSource : public SendSource {
  public:
   explicit TextSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  bool startPass(std::string&) override;
-  std::optional<Departure> next() override;
+  bool startPass(PaceTime, std::string&) override;
+  std::optional<Departure> next(PaceTime) override;
 
  private:
   std::string bytes_;
@@ -24,8 +26,8 @@ class WholeFileSource : public SendSource {
   // first: the file already opened for the first pass (may be null).
   WholeFileSource(std::string path, std::unique_ptr<TextModeReader> first)
       : path_(std::move(path)), file_(std::move(first)) {}
-  bool startPass(std::string& error) override;
-  std::optional<Departure> next() override;
+  bool startPass(PaceTime, std::string& error) override;
+  std::optional<Departure> next(PaceTime) override;
 
  private:
   std::string path_;

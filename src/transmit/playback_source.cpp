@@ -22,13 +22,10 @@ RestampTime wallClockNow() {
   return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
 }
 
-PlaybackSource::PlaybackSource(PlaybackLog log, PlaybackSettings settings,
-                               PlaybackProgress* progress, WallClock wallNow)
-    : log_(std::move(log)), settings_(settings), progress_(progress), wallNow_(std::move(wallNow)) {
-  if (progress_ != nullptr) progress_->totalMs = toMs(log_.totalSeconds());
-}
+PlaybackSource::PlaybackSource(PlaybackLog log, PlaybackSettings settings, WallClock wallNow)
+    : log_(std::move(log)), settings_(settings), wallNow_(std::move(wallNow)) {}
 
-bool PlaybackSource::startPass(std::string&) {
+bool PlaybackSource::startPass(PaceTime, std::string&) {
   nextEpoch_ = 0;
   if (passes_++ == 0) {
     while (nextEpoch_ < log_.epochs.size() &&
@@ -41,14 +38,10 @@ bool PlaybackSource::startPass(std::string&) {
   return true;
 }
 
-std::optional<Departure> PlaybackSource::next() {
-  // The sender asks for the next departure once the last one has left: that one is where the
-  // playback stands.
-  if (progress_ != nullptr && nextEpoch_ > 0) {
-    progress_->positionMs = toMs(log_.epochs[nextEpoch_ - 1].offset);
-  }
+std::optional<Departure> PlaybackSource::next(PaceTime) {
   if (nextEpoch_ >= log_.epochs.size()) return std::nullopt;
   const PlaybackEpoch& epoch = log_.epochs[nextEpoch_++];
+  positionMs_ = toMs(epoch.offset);
   const double intoPass = epoch.offset - passStartOffset_;
   Departure departure;
   departure.due = std::chrono::nanoseconds(
@@ -58,4 +51,8 @@ std::optional<Departure> PlaybackSource::next() {
     departure.bytes += settings_.restamp ? restampSentence(line, stamp) : line;
   }
   return departure;
+}
+
+std::optional<SendProgress> PlaybackSource::progress() const {
+  return SendProgress{positionMs_, toMs(log_.totalSeconds())};
 }

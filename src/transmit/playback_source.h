@@ -20,7 +20,7 @@ struct PlaybackSettings {
   bool restamp = false;
 };
 
-// Where the playback is, in log time; written by the sender, read by whoever shows it.
+// Where the playback is, in log time: kept by whoever shows it, from the posts of the session.
 struct PlaybackProgress {
   std::atomic<std::int64_t> positionMs = 0;
   std::atomic<std::int64_t> totalMs = 0;
@@ -33,22 +33,22 @@ class PlaybackSource : public SendSource {
  public:
   using WallClock = std::function<RestampTime()>;
 
-  // progress may be null; wallNow gives the time that re-stamping starts from (tests fix it).
-  PlaybackSource(PlaybackLog log, PlaybackSettings settings, PlaybackProgress* progress,
-                 WallClock wallNow);
+  // wallNow gives the time that re-stamping starts from (tests fix it).
+  PlaybackSource(PlaybackLog log, PlaybackSettings settings, WallClock wallNow);
 
-  bool startPass(std::string& error) override;
-  std::optional<Departure> next() override;
+  bool startPass(PaceTime, std::string& error) override;
+  std::optional<Departure> next(PaceTime) override;
+  std::optional<SendProgress> progress() const override;
 
  private:
   PlaybackLog log_;
   PlaybackSettings settings_;
-  PlaybackProgress* progress_;
   WallClock wallNow_;
   std::size_t nextEpoch_ = 0;
   double passStartOffset_ = 0;
   RestampTime passStartWall_{};
   int passes_ = 0;
+  std::int64_t positionMs_ = 0;  // of the epoch handed out last
 };
 
 // The system clock to the millisecond.

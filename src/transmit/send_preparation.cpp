@@ -58,12 +58,3 @@ const char* sendFileCheckMessage(SendFileCheck check) {
 std::unique_ptr<TextModeReader> openSendFile(const std::string& path) {
   return TextModeReader::open(path);
 }
-
-int intervalFromItem(std::string_view item) {
-  int value = 0;
-  for (const char c : item) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}

@@ -35,9 +35,3 @@ const char* sendFileCheckMessage(SendFileCheck check);
 // Opens a file that passed the checks for sending, in text mode. Null when it cannot be opened
 // (it vanished since the checks).
 std::unique_ptr<TextModeReader> openSendFile(const std::string& path);
-
-// The items of the interval list and their pauses: "100 msec" ... "3000 msec".
-inline constexpr std::string_view kIntervalItems[] = {"100 msec", "500 msec", "1000 msec",
-                                                      "2000 msec", "3000 msec"};
-// An item's text read as a decimal number up to the first character that is not a digit.
-int intervalFromItem(std::string_view item);

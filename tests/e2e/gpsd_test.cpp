@@ -5,9 +5,11 @@
 
 #include "../link/test_support.h"
 #include "gpsd_peer.h"
+#include "transmit/pass_sources.h"
+#include "transmit/port_output.h"
 #include "transmit/sample_sentences.h"
 #include "transmit/send_preparation.h"
-#include "transmit/timed_sender.h"
+#include "transmit/send_session.h"
 
 using namespace std::chrono_literals;
 
@@ -26,7 +28,7 @@ class Gpsd : public testing::Test {
   }
 };
 
-TEST_F(Gpsd, GetsTheFixFromTheTimedSenderOnAVirtualPort) {
+TEST_F(Gpsd, GetsTheFixFromTheSendSessionOnAVirtualPort) {
   const std::string link = linkPath("gpsd-core");
   RecordingTarget target;
   ComPortMap map;
@@ -37,12 +39,13 @@ TEST_F(Gpsd, GetsTheFixFromTheTimedSenderOnAVirtualPort) {
   ASSERT_EQ(serial.connect(0, &settings), PortOpenError::None);
   std::array<bool, 20> checked{};
   for (std::size_t i = 0; i < 20; ++i) checked[i] = kSampleSentences[i].checkedAtStart;
-  SenderParams params;
-  params.window = &target;
-  params.port = serial.portRecord();
-  params.text = expandLineEnds(buildSampleText(checked));
-  params.intervalMs = 1000;
-  ASSERT_TRUE(startSender(serial, std::move(params)));
+  PortOutput output(serial);
+  LinkPaceClock clock(serial);
+  SendSession session(output, clock, target);
+  SendRequest request;
+  request.source = std::make_unique<TextSource>(expandLineEnds(buildSampleText(checked)));
+  request.passLimit = 0;
+  ASSERT_TRUE(session.start(std::move(request)));
   const GpsdFix fix = firstGpsdFix(link);
   ASSERT_TRUE(fix.found) << fix.failure;
   EXPECT_NEAR(fix.lat, 48.1173, 0.00005);

@@ -35,7 +35,8 @@ TEST(SerialLink, NetworkPortIsAnnouncedAndItsClientsShowAsHighlightedNotices) {
   EXPECT_TRUE(joined.highlight);
   EXPECT_EQ(joined.kind, ReceiveTextKind::Notice);
 
-  EXPECT_EQ(writePort("$GPGGA,1\r\n", 10, *link.portRecord(), link.stopCheck()), 1);
+  EXPECT_EQ(writePort("$GPGGA,1\r\n", 10, *link.portRecord(), link.stopCheck()),
+            WriteResult::Written);
   EXPECT_EQ(client.receiveCount(10, 2s), "$GPGGA,1\r\n");
   link.disconnect();
   EXPECT_TRUE(client.closedByPeer(2s));

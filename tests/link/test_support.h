@@ -46,6 +46,16 @@ class RecordingTarget : public PostTarget {
     changed_.notify_all();
   }
 
+  void sendProgress(std::int64_t positionMs, std::int64_t totalMs) override {
+    std::lock_guard lock(mutex_);
+    progress_.emplace_back(positionMs, totalMs);
+  }
+  // Every progress post, as (position, total) in ms.
+  std::vector<std::pair<std::int64_t, std::int64_t>> progress() const {
+    std::lock_guard lock(mutex_);
+    return progress_;
+  }
+
   std::vector<Post> posts() const {
     std::lock_guard lock(mutex_);
     return posts_;
@@ -91,6 +101,7 @@ class RecordingTarget : public PostTarget {
   std::condition_variable changed_;
   std::vector<Post> posts_;
   int senderEnded_ = 0;
+  std::vector<std::pair<std::int64_t, std::int64_t>> progress_;
   long changes_ = 0;
 };
 

@@ -1,5 +1,5 @@
-// Paced playback end to end without a port: a log's epochs through the sender of sources on a
-// fake clock, so departures are checked to the nanosecond without sleeping.
+// Paced playback end to end without a port: a log's epochs through the send session on a fake
+// clock, so departures are checked to the nanosecond without sleeping.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -7,29 +7,33 @@
 
 #include <cmath>
 
-#include "fake_pace_clock.h"
+#include "../link/test_support.h"
 #include "platform/text_mode_file.h"
+#include "recording_output.h"
 #include "transmit/pass_sources.h"
 #include "transmit/playback_source.h"
-#include "transmit/source_sender.h"
+#include "transmit/send_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-struct Sent {
-  std::chrono::nanoseconds at;
-  std::string bytes;
-};
-
+// A session on a fake clock that records what it writes.
 struct Recorder {
   FakePaceClock clock;
-  std::vector<Sent> sent;
-  DepartureSink sink() {
-    return [this](std::string_view bytes) {
-      sent.push_back({clock.sinceStart(), std::string(bytes)});
-      return true;
-    };
+  RecordingOutput output{clock};
+  RecordingTarget target;
+  SendSession session{output, clock, target};
+  const std::vector<RecordingOutput::Write>& sent = output.writes;
+
+  SendEnd play(std::unique_ptr<SendSource> source, int passLimit = 1,
+               std::chrono::milliseconds interval = 1000ms) {
+    SendRequest request;
+    request.source = std::move(source);
+    request.passLimit = passLimit;
+    request.interval = interval;
+    EXPECT_TRUE(session.start(std::move(request)));
+    return session.wait().end;
   }
 };
 
@@ -61,11 +65,9 @@ TEST_P(CorpusPacing, EpochsLeaveAtTheirOffsetsDividedByTheSpeed) {
   ASSERT_TRUE(log.timed);
   PlaybackSettings settings;
   settings.speedFactor = speed;
-  PlaybackSource source(log, settings, nullptr, fixedWall);
   Recorder recorder;
-  std::string error;
-  ASSERT_TRUE(source.startPass(error));
-  ASSERT_EQ(playPass(source, recorder.clock, nullptr, recorder.sink()), RunEnd::Finished);
+  ASSERT_EQ(recorder.play(std::make_unique<PlaybackSource>(log, settings, fixedWall)),
+            SendEnd::Finished);
   ASSERT_EQ(recorder.sent.size(), log.epochs.size());
   std::string out;
   for (std::size_t i = 0; i < log.epochs.size(); ++i) {
@@ -84,12 +86,9 @@ TEST(PacedPlaybackTest, SkipStartsIntoTheLogAndLoopRepeatsFromItsStart) {
       "$GPRMC,120000,A*00\n$GPRMC,120002,A*00\n$GPRMC,120003,A*00\n$GPRMC,120005,A*00\n", {});
   PlaybackSettings settings;
   settings.skipSeconds = 2.5;
-  PlaybackProgress progress;
-  PlaybackSource source(log, settings, &progress, fixedWall);
   Recorder recorder;
-  SourceRun run{&source, nullptr, &recorder.clock, recorder.sink(), 500ms, 2};
-  std::string error;
-  ASSERT_EQ(runSource(run, error), RunEnd::Finished);
+  ASSERT_EQ(recorder.play(std::make_unique<PlaybackSource>(log, settings, fixedWall), 2, 500ms),
+            SendEnd::Finished);
   // Pass 1 from 3 s into the log: 0 and 2 s. Pause 0.5 s. Pass 2 whole: 2.5, 4.5, 5.5, 7.5 s.
   std::vector<double> at;
   for (const auto& sent : recorder.sent) {
@@ -97,18 +96,23 @@ TEST(PacedPlaybackTest, SkipStartsIntoTheLogAndLoopRepeatsFromItsStart) {
   }
   EXPECT_EQ(at, (std::vector<double>{0, 2, 2.5, 4.5, 5.5, 7.5}));
   EXPECT_EQ(recorder.sent[0].bytes, "$GPRMC,120003,A*00\n");
-  EXPECT_EQ(progress.positionMs, 5000);
-  EXPECT_EQ(progress.totalMs, 5000);
+  // At the start, then after each departure: where the last one stands in the log.
+  using Progress = std::pair<std::int64_t, std::int64_t>;
+  EXPECT_EQ(recorder.target.progress(), (std::vector<Progress>{{0, 5000},
+                                                               {3000, 5000},
+                                                               {5000, 5000},
+                                                               {0, 5000},
+                                                               {2000, 5000},
+                                                               {3000, 5000},
+                                                               {5000, 5000}}));
 }
 
 TEST(PacedPlaybackTest, StopEndsTheRunAtOnce) {
   PlaybackLog log = cutIntoEpochs("$GPRMC,120000,A*00\n$GPRMC,120001,A*00\n", {});
-  PlaybackSource source(log, {}, nullptr, fixedWall);
   Recorder recorder;
   recorder.clock.stopAtWait(1);
-  SourceRun run{&source, nullptr, &recorder.clock, recorder.sink(), 1000ms, 0};
-  std::string error;
-  EXPECT_EQ(runSource(run, error), RunEnd::Stopped);
+  EXPECT_EQ(recorder.play(std::make_unique<PlaybackSource>(log, PlaybackSettings{}, fixedWall), 0),
+            SendEnd::Stopped);
   EXPECT_EQ(recorder.sent.size(), 1u);
 }
 
@@ -121,11 +125,8 @@ TEST(PacedPlaybackTest, RestampedEpochsFollowTheLogSpacingFromNow) {
   PlaybackSettings settings;
   settings.restamp = true;
   settings.speedFactor = 10;
-  PlaybackSource source(log, settings, nullptr, fixedWall);
   Recorder recorder;
-  std::string error;
-  ASSERT_TRUE(source.startPass(error));
-  playPass(source, recorder.clock, nullptr, recorder.sink());
+  recorder.play(std::make_unique<PlaybackSource>(log, settings, fixedWall));
   ASSERT_EQ(recorder.sent.size(), 2u);
   EXPECT_EQ(recorder.sent[0].bytes.substr(0, 17), "$GPGGA,120000.00,");
   EXPECT_NE(recorder.sent[0].bytes.find("$GPGSV,1,1,01,01,40,083,46*40\n"), std::string::npos);
@@ -140,11 +141,9 @@ TEST(PacedPlaybackTest, WholeFileSourceGivesTheFilePassInBlocks) {
   for (int i = 0; i < 40; ++i) text += "$GPGSV,1,1,01,01,40,083,46*40\r\n";
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   close(fd);
-  WholeFileSource source(pattern, nullptr);
   Recorder recorder;
-  SourceRun run{&source, nullptr, &recorder.clock, recorder.sink(), 1000ms, 2};
-  std::string error;
-  ASSERT_EQ(runSource(run, error), RunEnd::Finished);
+  ASSERT_EQ(recorder.play(std::make_unique<WholeFileSource>(pattern, nullptr), 2),
+            SendEnd::Finished);
   std::string lf;
   for (int i = 0; i < 40; ++i) lf += "$GPGSV,1,1,01,01,40,083,46*40\n";
   ASSERT_EQ(recorder.sent.size(), 6u);  // 1200 bytes: 512 + 512 + 176, twice
@@ -153,7 +152,9 @@ TEST(PacedPlaybackTest, WholeFileSourceGivesTheFilePassInBlocks) {
   for (const auto& sent : recorder.sent) out += sent.bytes;
   EXPECT_EQ(out, lf + lf);
   unlink(pattern.c_str());
-  EXPECT_FALSE(source.startPass(error));
+  WholeFileSource gone(pattern, nullptr);
+  std::string error;
+  EXPECT_FALSE(gone.startPass(PaceTime{}, error));
   EXPECT_NE(error.find("again for the next pass"), std::string::npos);
 }
 

@@ -25,14 +25,6 @@ TEST(ExpandLineEnds, PutsACrBeforeEveryLf) {
   }
 }
 
-TEST(IntervalFromItem, ReadsTheLeadingNumber) {
-  const int expected[] = {100, 500, 1000, 2000, 3000};
-  for (std::size_t i = 0; i < std::size(kIntervalItems); ++i) {
-    EXPECT_EQ(intervalFromItem(kIntervalItems[i]), expected[i]);
-  }
-  EXPECT_EQ(intervalFromItem("msec"), 0);
-}
-
 TEST(CheckSendFile, ChecksRunInOrderWithTheirMessages) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("ezz-send-" + std::to_string(getpid()));

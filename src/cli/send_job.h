@@ -1,4 +1,5 @@
-// `send` through the sender of sources: paced playback, impairments, or standard output.
+// What `send` sends, prepared from its options, and the run of it through the send session: to
+// the port, or to standard output.
 #pragma once
 
 #include <string>
@@ -7,10 +8,10 @@
 #include "cli/playback_options.h"
 #include "cli/port_session.h"
 
-struct SourceSendJob {
+struct SendJob {
   PortOptions port;
   std::string bytes;  // prepared text, when no file
-  std::string file;
+  std::string file;   // empty: the text
   bool loop = false;
   int intervalMs = 1000;
   int count = 0;
@@ -19,8 +20,5 @@ struct SourceSendJob {
   ImpairOptions impair;
 };
 
-// True when `send` needs this road rather than the plain passes.
-bool needsSourceSend(const PlaybackOptions& playback, const ImpairOptions& impair);
-
 // 0, or 1 for a port or file error.
-int runSourceSend(const SourceSendJob& job);
+int runSendJob(const SendJob& job);

@@ -1,6 +1,10 @@
-#include "simulate/simulation_run.h"
+#include "simulate/receiver_source.h"
 
 #include <gtest/gtest.h>
+
+#include "../link/test_support.h"
+#include "../transmit/recording_output.h"
+#include "transmit/send_session.h"
 
 using namespace std::chrono;
 
@@ -12,17 +16,22 @@ SimTime at(const char* text) {
   return time;
 }
 
-// A clock that jumps to each deadline at once; `lateness` is added to every wake-up.
-class FakeClock : public BurstClock {
- public:
-  steady_clock::time_point now() override { return now_; }
-  bool waitUntil(steady_clock::time_point deadline) override {
-    if (deadline > now_) now_ = deadline;
-    now_ += lateness;
-    return true;
+// The simulated receiver through a send session on a fake clock.
+struct ReceiverRun {
+  FakePaceClock clock;
+  RecordingOutput output{clock};
+  RecordingTarget target;
+  SendSession session{output, clock, target};
+
+  SendResult run(const Scenario& scenario, SimTime start, RunLimits limits) {
+    SendRequest request;
+    request.source = std::make_unique<ReceiverSource>(
+        std::make_shared<const ReceiverModel>(scenario, start, std::vector<RoutePoint>{},
+                                              std::vector<AlmanacEntry>{}),
+        RunStart{start, clock.now()}, limits);
+    EXPECT_TRUE(session.start(std::move(request)));
+    return session.wait();
   }
-  steady_clock::time_point now_{};
-  nanoseconds lateness{0};
 };
 
 struct AlignCase {
@@ -48,60 +57,75 @@ TEST(EpochSchedule, EpochsAlignToWholeUtcSubseconds) {
   }
 }
 
-TEST(EpochSchedule, AnHourAtOneHertzIsThirtySixHundredBurstsWithoutDrift) {
+TEST(ReceiverSource, AnHourAtOneHertzIsThirtySixHundredBurstsWithoutDrift) {
   Scenario scenario;
   scenario.sentences = {SentenceKind::ZDA};
-  const SimTime start = at("2026-06-01T12:00:00Z");
-  const ReceiverModel model(scenario, start, {}, {});
-  FakeClock clock;
-  const EpochSchedule schedule(start, clock.now_, 1);
-  std::vector<SimTime> epochs;
-  std::string last;
-  bool ended = false;
-  const auto sent = runBursts(
-      model, schedule, clock, {0, 3600},
-      [&](const std::string& bytes, SimTime epoch) {
-        epochs.push_back(epoch);
-        last = bytes;
-        return true;
-      },
-      &ended);
-  EXPECT_EQ(last.substr(0, 16), "$GPZDA,125959.00");
-  EXPECT_TRUE(ended);
-  EXPECT_EQ(sent, 3600);
-  ASSERT_EQ(epochs.size(), 3600u);
-  EXPECT_EQ(epochs.back() - epochs.front(), seconds(3599));
-  EXPECT_EQ(clock.now_ - steady_clock::time_point{}, seconds(3599));
+  ReceiverRun run;
+  const SendResult result = run.run(scenario, at("2026-06-01T12:00:00Z"), {0, 3600});
+  EXPECT_EQ(result.end, SendEnd::Finished);
+  EXPECT_EQ(result.departures, 3600);
+  ASSERT_EQ(run.output.writes.size(), 3600u);
+  EXPECT_EQ(run.output.writes.front().bytes.substr(0, 16), "$GPZDA,120000.00");
+  EXPECT_EQ(run.output.writes.back().bytes.substr(0, 16), "$GPZDA,125959.00");
+  EXPECT_EQ(run.output.writes.back().at, seconds(3599));
+  EXPECT_EQ(run.clock.sinceStart(), seconds(3599));
+  EXPECT_EQ(run.target.senderEndedCount(), 1);
 }
 
-TEST(EpochSchedule, ALateRunGoesOnWithTheCurrentEpochAndCountsBursts) {
+TEST(ReceiverSource, ALateRunGoesOnWithTheCurrentEpoch) {
   Scenario scenario;
   scenario.sentences = {SentenceKind::ZDA};
-  const SimTime start = at("2026-06-01T12:00:00Z");
-  const ReceiverModel model(scenario, start, {}, {});
-  FakeClock clock;
-  clock.lateness = milliseconds(2600);  // every write takes more than two and a half epochs
-  const EpochSchedule schedule(start, clock.now_, 1);
+  ReceiverRun run;
+  run.clock.lateness = milliseconds(2600);  // every write takes more than two and a half epochs
+  EXPECT_EQ(run.run(scenario, at("2026-06-01T12:00:00Z"), {4, 0}).departures, 4);
   std::vector<std::string> times;
-  runBursts(model, schedule, clock, {4, 0}, [&](const std::string& bytes, SimTime) {
-    times.push_back(bytes.substr(7, 9));
-    return true;
-  });
+  for (const auto& write : run.output.writes) times.push_back(write.bytes.substr(7, 9));
   EXPECT_EQ(times, (std::vector<std::string>{"120000.00", "120002.00", "120005.00", "120007.00"}));
 }
 
-TEST(EpochSchedule, AStopEndsTheRunWithoutTheLimit) {
+TEST(ReceiverSource, AStopEndsTheRunWithoutTheLimit) {
+  ReceiverRun run;
+  run.clock.stopAtWait(0);
+  const SendResult result = run.run(Scenario{}, at("2026-06-01T12:00:00Z"), {});
+  EXPECT_EQ(result.end, SendEnd::Stopped);
+  EXPECT_EQ(result.departures, 0);
+  EXPECT_EQ(run.target.senderEndedCount(), 0);
+}
+
+TEST(ReceiverSource, AFailedWriteEndsTheRunWithTheNotice) {
+  Scenario scenario;
+  scenario.sentences = {SentenceKind::ZDA};
+  ReceiverRun run;
+  run.output.failAt = 3;
+  const SendResult result = run.run(scenario, at("2026-06-01T12:00:00Z"), {});
+  EXPECT_EQ(result.end, SendEnd::WriteFailed);
+  EXPECT_EQ(result.departures, 2);
+  EXPECT_EQ(run.target.joined(ReceiveTextKind::Notice),
+            "Error : Writing to the port failed (write: boom); sending stopped.\r\n");
+}
+
+TEST(ReceiverSource, HeldBurstsOfImpairmentsGoOutWhenTheRunEndsByItself) {
+  Scenario scenario;
+  scenario.sentences = {SentenceKind::ZDA};
+  ReceiverRun run;
+  SendRequest request;
   const SimTime start = at("2026-06-01T12:00:00Z");
-  const ReceiverModel model(Scenario{}, start, {}, {});
-  StoppableClock clock;
-  clock.requestStop();
-  const EpochSchedule schedule(start, clock.now(), 10);
-  bool ended = true;
-  EXPECT_EQ(
-      runBursts(
-          model, schedule, clock, {}, [](const std::string&, SimTime) { return true; }, &ended),
-      0);
-  EXPECT_FALSE(ended);
+  request.source = std::make_unique<ReceiverSource>(
+      std::make_shared<const ReceiverModel>(scenario, start, std::vector<RoutePoint>{},
+                                            std::vector<AlmanacEntry>{}),
+      RunStart{start, run.clock.now()}, RunLimits{5, 0});
+  request.impair.burstEpochs = 2;
+  ASSERT_TRUE(run.session.start(std::move(request)));
+  const SendResult result = run.session.wait();
+  EXPECT_EQ(result.departures, 5);
+  std::vector<std::size_t> lines;
+  for (const auto& write : run.output.writes) {
+    lines.push_back(
+        static_cast<std::size_t>(std::count(write.bytes.begin(), write.bytes.end(), '\n')));
+  }
+  EXPECT_EQ(lines, (std::vector<std::size_t>{2, 2, 1}));  // the fifth one held, then flushed
+  ASSERT_TRUE(result.impairCounts.has_value());
+  EXPECT_EQ(result.impairCounts->bursts, 2);
 }
 
 struct FixCase {

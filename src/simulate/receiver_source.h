@@ -1,0 +1,47 @@
+// The simulated receiver as a source of the send session: one burst per epoch, in one pass that
+// ends at a limit (or never).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "simulate/epoch_schedule.h"
+#include "simulate/receiver_model.h"
+#include "simulate/sentence_writer.h"
+#include "transmit/send_source.h"
+
+struct RunLimits {
+  std::int64_t count = 0;  // bursts; 0 for no limit
+  double duration = 0;     // seconds of simulated time; 0 for no limit
+};
+
+// The UTC and monotonic times a run starts at: the given start time or the system clock.
+struct RunStart {
+  SimTime utc;
+  std::chrono::steady_clock::time_point steady;
+};
+RunStart runStartOf(const Scenario& scenario);
+
+// Each burst is due at its epoch's deadline. When the run starts late or falls behind by more
+// than an epoch, it goes on with the current epoch (the model is a function of time, so nothing
+// is lost).
+class ReceiverSource : public SendSource {
+ public:
+  // model: built (and checked) before the start.
+  ReceiverSource(std::shared_ptr<const ReceiverModel> model, RunStart start, RunLimits limits);
+
+  bool startPass(PaceTime start, std::string& error) override;
+  std::optional<Departure> next(PaceTime now) override;
+
+ private:
+  std::shared_ptr<const ReceiverModel> model_;
+  EpochSchedule schedule_;
+  SentenceWriter writer_;
+  RunLimits limits_;
+  SimTime end_;
+  PaceTime passStart_;
+  std::int64_t epoch_ = 0;
+  std::int64_t sent_ = 0;
+  bool started_ = false;
+};
