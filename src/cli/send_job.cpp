@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/file_output.h"
+#include "cli/port_sending.h"
 #include "cli/progress_line.h"
 #include "transmit/pass_sources.h"
 #include "transmit/port_output.h"
@@ -105,14 +106,8 @@ int sendToStandardOutput(const SendJob& job, PreparedSource& prepared) {
 int sendToPort(const SendJob& job, PreparedSource& prepared) {
   PrintingTarget target;
   target.showEchoed = job.echo;
-  SerialLink link(job.port.comMap(), target);
-  PortOutput output(link);
-  LinkPaceClock clock(link);
-  SendSession session(output, clock, target);
-  SignalStop signals([&] {
-    session.stop();
-    target.stop();
-  });
+  PortSending sending(job.port, target);
+  auto& [link, output, clock, session, signals] = sending;
   if (connectOrReport(link, job.port, target) != PortOpenError::None) return 1;
   PortDevice& device = *link.portRecord()->handle;
   device.setStallLimit(kDeliveryLimit);

@@ -9,6 +9,7 @@
 
 #include "cli/file_output.h"
 #include "cli/impair_options.h"
+#include "cli/port_sending.h"
 #include "cli/port_session.h"
 #include "link/port_record.h"
 #include "simulate/receiver_source.h"
@@ -34,6 +35,18 @@ struct SimulateOptions {
 constexpr int kOptionError = 2;
 constexpr int kFileError = 1;
 
+// Starts the simulated receiver's run in session; false (said on standard error) when it cannot.
+bool startRun(SendSession& session, std::shared_ptr<const ReceiverModel> model,
+              const RunStart& start, const SimulateOptions& options, const ImpairSettings& impair) {
+  SendRequest request;
+  request.source = std::make_unique<ReceiverSource>(std::move(model), start,
+                                                    RunLimits{options.count, options.duration});
+  request.impair = impair;
+  if (session.start(std::move(request))) return true;
+  std::cerr << kThreadFailedMessage << "\n";
+  return false;
+}
+
 int runToOutput(std::shared_ptr<const ReceiverModel> model, const RunStart& start,
                 const SimulateOptions& options, const ImpairSettings& impair) {
   std::FILE* out = stdout;
@@ -49,14 +62,7 @@ int runToOutput(std::shared_ptr<const ReceiverModel> model, const RunStart& star
   FileOutput output(out);
   QuietTarget quiet;
   SendSession session(output, clock, quiet);
-  SendRequest request;
-  request.source = std::make_unique<ReceiverSource>(std::move(model), start,
-                                                    RunLimits{options.count, options.duration});
-  request.impair = impair;
-  if (!session.start(std::move(request))) {
-    std::cerr << kThreadFailedMessage << "\n";
-    return kFileError;
-  }
+  if (!startRun(session, std::move(model), start, options, impair)) return kFileError;
   if (signals.signalled()) session.stop();
   const SendResult result = session.wait();
   bool failed = result.end == SendEnd::WriteFailed;
@@ -89,25 +95,12 @@ int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions&
               const ImpairSettings& impair) {
   CountingTarget target;
   target.showEchoed = options.echo;
-  SerialLink link(options.port.comMap(), target);
-  PortOutput output(link);
-  LinkPaceClock clock(link);
-  SendSession session(output, clock, target);
-  SignalStop signals([&] {
-    session.stop();
-    target.stop();
-  });
+  PortSending sending(options.port, target);
+  auto& [link, output, clock, session, signals] = sending;
   if (connectOrReport(link, options.port, target) != PortOpenError::None) return kFileError;
   RunStart start = runStartOf(model->scenario());
   start.utc = model->start();
-  SendRequest request;
-  request.source = std::make_unique<ReceiverSource>(std::move(model), start,
-                                                    RunLimits{options.count, options.duration});
-  request.impair = impair;
-  if (!session.start(std::move(request))) {
-    std::cerr << kThreadFailedMessage << "\n";
-    return kFileError;
-  }
+  if (!startRun(session, std::move(model), start, options, impair)) return kFileError;
   if (signals.signalled()) session.stop();
   const SendResult result = session.wait();
   // The last bursts are taken before the port closes; only a signal cuts that short.
