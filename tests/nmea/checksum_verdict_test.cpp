@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "nmea/nmea_checksum.h"
+
 namespace {
 
 struct VerdictCase {
@@ -29,6 +33,18 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"$GPGLL,4916.45,N,12311.12,W,225444,A,", ChecksumVerdict::Missing},
         VerdictCase{"$", ChecksumVerdict::Missing},
         VerdictCase{"!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26", ChecksumVerdict::Valid}));
+
+// Eight bytes at a time, then the rest: every length around the word size, every byte value.
+TEST(NmeaChecksum, IsTheXorOfEveryByte) {
+  std::string bytes;
+  for (int length = 0; length < 40; ++length) {
+    unsigned expected = 0;
+    for (const char c : bytes) expected ^= static_cast<unsigned char>(c);
+    EXPECT_EQ(nmeaChecksum(bytes), expected) << "length " << length;
+    bytes.push_back(static_cast<char>(length * 37 + 11));
+  }
+  EXPECT_EQ(nmeaChecksum("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), 0x47);
+}
 
 TEST(FramedLine, StartsWithDollarOrBang) {
   EXPECT_TRUE(isFramedLine("$GPGGA"));
