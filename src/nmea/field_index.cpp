@@ -37,12 +37,18 @@ void indexFieldsBytewise(std::string_view view, FieldIndex& index) {
   starts[0] = 1;
   int indexed = 1;
   int dataFields = 0;
+  unsigned checksum = 0;
   bool zeroByte = false;
   std::size_t i = 1;
   for (; i < length; ++i) {
-    const std::uint8_t kind = kByteClasses[text[i]];
-    if (kind == kPlain) continue;
+    const unsigned char c = text[i];
+    const std::uint8_t kind = kByteClasses[c];
+    if (kind == kPlain) {
+      checksum ^= c;
+      continue;
+    }
     if (kind == kStar || kind == kLineEnd) break;
+    checksum ^= c;
     if (kind == kZero) {
       zeroByte = true;
       continue;
@@ -50,7 +56,7 @@ void indexFieldsBytewise(std::string_view view, FieldIndex& index) {
     ++dataFields;
     if (indexed < kIndexedFields) starts[indexed++] = static_cast<std::uint32_t>(i + 1);
   }
-  index.checksumEnd = static_cast<std::uint32_t>(std::min(i, length));
+  index.checksum = static_cast<std::uint8_t>(checksum);
   // The rest: only the field starts, and the data fields until a "*".
   bool starSeen = false;
   for (; i < length; ++i) {
@@ -70,8 +76,8 @@ void indexFieldsBytewise(std::string_view view, FieldIndex& index) {
 }
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time from index 1. The checksum's end is the first "*", CR or LF, the data
-// fields run up to the first "*"; every "," and "*" starts a field. The last block is loaded so
+// Sixteen bytes at a time from index 1. The checksum runs up to the first "*", CR or LF, the data
+// fields up to the first "*"; every "," and "*" starts a field. The last block is loaded so
 // that it ends at the end of the text (a text shorter than a block is copied into one first),
 // and the lanes already seen are masked off.
 void indexFieldsSse2(std::string_view view, FieldIndex& index) {
@@ -82,12 +88,13 @@ void indexFieldsSse2(std::string_view view, FieldIndex& index) {
   int indexed = 1;
   int dataFields = 0;
   bool zeroByte = false;
-  std::size_t checksumEnd = length;
   const __m128i comma = _mm_set1_epi8(',');
   const __m128i star = _mm_set1_epi8('*');
   const __m128i carriageReturn = _mm_set1_epi8('\r');
   const __m128i lineFeed = _mm_set1_epi8('\n');
   const __m128i zero = _mm_setzero_si128();
+  const __m128i laneNumbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m128i blockChecksum = _mm_setzero_si128();
   bool checksumOpen = true;
   bool starSeen = false;
   // Appends the starts of the fields after the separators in `bits` (lanes of a block whose
@@ -109,6 +116,7 @@ void indexFieldsSse2(std::string_view view, FieldIndex& index) {
           _mm_cmpeq_epi8(block, star),
           _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, lineFeed)));
       if (_mm_movemask_epi8(stops) == 0) {
+        blockChecksum = _mm_xor_si128(blockChecksum, block);
         zeroByte |= _mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0;
         dataFields +=
             addStarts(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma))), at);
@@ -141,10 +149,12 @@ void indexFieldsSse2(std::string_view view, FieldIndex& index) {
     if (checksumOpen) {
       const unsigned stops = stars | lanesOf(_mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn),
                                                           _mm_cmpeq_epi8(block, lineFeed)));
-      if (stops != 0) {
-        checksumEnd = base + std::countr_zero(stops);
-        checksumOpen = false;
-      }
+      const int checksumEnd = stops != 0 ? std::countr_zero(stops) : endLane;
+      const __m128i summed = _mm_and_si128(
+          _mm_cmpgt_epi8(laneNumbers, _mm_set1_epi8(static_cast<char>(firstLane - 1))),
+          _mm_cmplt_epi8(laneNumbers, _mm_set1_epi8(static_cast<char>(checksumEnd))));
+      blockChecksum = _mm_xor_si128(blockChecksum, _mm_and_si128(block, summed));
+      checksumOpen = stops == 0;
     }
     // The commas before the first "*" are data fields; they come first in lane order.
     unsigned dataCommas = 0;
@@ -157,7 +167,13 @@ void indexFieldsSse2(std::string_view view, FieldIndex& index) {
   }
   index.indexed = indexed;
   index.dataFields = dataFields;
-  index.checksumEnd = static_cast<std::uint32_t>(checksumEnd);
+  std::uint64_t folded = static_cast<std::uint64_t>(_mm_cvtsi128_si64(blockChecksum)) ^
+                         static_cast<std::uint64_t>(
+                             _mm_cvtsi128_si64(_mm_unpackhi_epi64(blockChecksum, blockChecksum)));
+  folded ^= folded >> 32;
+  folded ^= folded >> 16;
+  folded ^= folded >> 8;
+  index.checksum = static_cast<std::uint8_t>(folded);
   index.zeroByte = zeroByte;
 }
 #endif

@@ -1,7 +1,9 @@
 // Where each field of a sentence's text starts, found in one pass that also counts the data
-// fields and finds the end of the bytes the original checksum covers. Two passes build the
-// same index: SSE2, sixteen bytes at a time, where the machine has it, and byte by byte
-// elsewhere; tests run both on the same texts.
+// fields and sums the bytes the original checksum covers (from index 1 to the first "*", CR or
+// LF): the pass loads them anyway, and a second pass for the checksum cost the original
+// decoding a tenth of its time. Two passes build the same index: SSE2, sixteen bytes at a
+// time, where the machine has it, and byte by byte elsewhere; tests run both on the same texts
+// and hold the checksum against nmeaChecksum.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +17,7 @@ struct FieldIndex {
   std::uint32_t starts[kIndexedFields + 16];
   int indexed = 0;     // the starts kept, at most kIndexedFields
   int dataFields = 0;  // the "," before the first "*"
-  // The first "*", CR or LF after index 0, or the end of the text.
-  std::uint32_t checksumEnd = 0;
+  std::uint8_t checksum = 0;
   bool zeroByte = false;  // a zero byte ends its field early
 };
 

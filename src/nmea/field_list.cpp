@@ -1,7 +1,6 @@
 #include "nmea/field_list.h"
 
 #include "nmea/checksum_verdict.h"
-#include "nmea/nmea_checksum.h"
 
 namespace {
 
@@ -67,20 +66,11 @@ NmeaFlag FieldReader::checksumStateAt(int n) const {
   // The usual field, two hex digits and then no third ("47\r\n"), reads without hexValue.
   const int high = hexDigitValue(checkField[0]);
   const int low = checkField.size() > 1 ? hexDigitValue(checkField[1]) : -1;
-  const std::size_t end = index_.checksumEnd;
-  const std::uint8_t checksum = end <= 1 ? 0 : nmeaChecksum(text_.substr(1, end - 1));
+  const std::uint8_t checksum = index_.checksum;
   if (high >= 0 && low >= 0 && (checkField.size() == 2 || hexDigitValue(checkField[2]) < 0)) {
     return high * 16 + low == checksum ? NmeaFlag::No : NmeaFlag::Yes;
   }
   return hexValue(checkField) == checksum ? NmeaFlag::No : NmeaFlag::Yes;
-}
-
-const char* FieldReader::checksumRefusal(int n, bool required) const {
-  if (rule_ == ChecksumRule::AtLastStar) return nullptr;
-  const NmeaFlag state = checksumStateAt(n);
-  if (state == NmeaFlag::Yes) return "Invalid Checksum";
-  if (state == NmeaFlag::Unset && required) return "Missing Checksum";
-  return nullptr;
 }
 
 void FieldWriter::hex(int, std::uint32_t member) {

@@ -70,7 +70,13 @@ class FieldReader {
   NmeaFlag checksumStateAt(int n) const;
   // Why the checksum at field n refuses the sentence ("Invalid Checksum", and with required
   // "Missing Checksum"), or nullptr. Never under AtLastStar.
-  const char* checksumRefusal(int n, bool required) const;
+  const char* checksumRefusal(int n, bool required) const {
+    if (rule_ == ChecksumRule::AtLastStar) return nullptr;
+    const NmeaFlag state = checksumStateAt(n);
+    if (state == NmeaFlag::Yes) return "Invalid Checksum";
+    if (state == NmeaFlag::Unset && required) return "Missing Checksum";
+    return nullptr;
+  }
   bool readsTail() const { return rule_ == ChecksumRule::AtLastStar; }
   int dataFieldCount() const { return index_.dataFields; }
   // The whole text given, checksum and line end included.

@@ -26,7 +26,7 @@ void expectSameIndex(const std::string& text) {
   ASSERT_EQ(sse2.indexed, bytewise.indexed) << text;
   EXPECT_TRUE(std::equal(sse2.starts, sse2.starts + sse2.indexed, bytewise.starts)) << text;
   EXPECT_EQ(sse2.dataFields, bytewise.dataFields) << text;
-  EXPECT_EQ(sse2.checksumEnd, bytewise.checksumEnd) << text;
+  EXPECT_EQ(sse2.checksum, bytewise.checksum) << text;
   EXPECT_EQ(sse2.zeroByte, bytewise.zeroByte) << text;
 #endif
 }
@@ -39,6 +39,9 @@ void expectSameReading(const std::string& text) {
   int count = 0;
   for (char c : text) count += (c == ',' || c == '*') ? 1 : 0;
   EXPECT_EQ(reader.dataFieldCount(), sentence.dataFieldCount()) << text;
+  FieldIndex index;
+  indexFields(text, index);
+  EXPECT_EQ(index.checksum, sentence.computeChecksum()) << text;
   for (int n = -2; n <= count + 2; ++n) {
     ASSERT_EQ(reader.field(n), sentence.fieldView(n)) << "field " << n << " of " << text;
     ASSERT_EQ(reader.checksumStateAt(n), sentence.checksumStateAt(n))
