@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "nmea/nmea_checksum.h"
+
 std::size_t checksumStarOf(std::string_view line) {
   const std::size_t star = line.rfind('*');
   if (star == std::string_view::npos || star == 0 || line.size() < star + 3 ||
@@ -12,9 +14,7 @@ std::size_t checksumStarOf(std::string_view line) {
 }
 
 std::uint8_t checksumBefore(std::string_view line, std::size_t star) {
-  std::uint8_t sum = 0;
-  for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<std::uint8_t>(line[i]);
-  return sum;
+  return star <= 1 ? 0 : nmeaChecksum(line.substr(1, star - 1));
 }
 
 void writeChecksumDigits(std::string& line, std::size_t star, std::uint8_t value) {

@@ -17,6 +17,15 @@
 //   GeoPosition        four fields from n: lat, N/S, lon, E/W   "%07.2f", N/S, "%08.2f", E/W
 //   a record R         R::fields(v, n): the record's fields from its first field n
 // Special kinds have their own calls; see the visitors.
+//
+// v(n, "name", member) and v.utc(n, "name", text, time) name a field: named fields are what the
+// modern decoding lists (the JSON of `decode`). The later types name every field; a type of the
+// original catalogue names only those of its optional tail,
+//
+//   v.tail([&] { v(12, "modeIndicator", modeIndicator); });
+//
+// the fields later editions added after the type's own. Only a reader under the last-"*" rule
+// reads a tail; the writer leaves it out, so that a type writes its original sentence.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +33,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "nmea/checksum_rule.h"
+#include "nmea/field_index.h"
 #include "nmea/field_text.h"
-#include "nmea/nmea_message.h"
 #include "nmea/nmea_sentence.h"
 #include "nmea/nmea_time.h"
 #include "nmea/nmea_values.h"
@@ -36,21 +46,43 @@ concept FieldRecord = requires(R& record, V& visitor) {
   record.fields(visitor, 0);
 };
 
-// Finds each field of one sentence in a single pass and computes its checksum on the way.
+// Finds each field of one sentence in a single pass. Under AtFixedField the whole text is read
+// and each check item judges the checksum at its field; under AtLastStar the data end at the
+// text's last "*" (at its line end when it has none), the caller has judged the checksum, and
+// the optional tails are read.
 class FieldReader {
  public:
-  explicit FieldReader(const NmeaSentence& sentence);
+  explicit FieldReader(const NmeaSentence& sentence, ChecksumRule rule = ChecksumRule::AtFixedField)
+      : FieldReader(sentence.text(), rule) {}
+  explicit FieldReader(std::string_view text, ChecksumRule rule = ChecksumRule::AtFixedField);
+  // The reader keeps views into the text: never of a temporary sentence.
+  FieldReader(NmeaSentence&&, ChecksumRule = ChecksumRule::AtFixedField) = delete;
 
   std::string_view field(int n) const {
     // The usual case, inline: a field of the index ends right before the next one's start.
     if (static_cast<unsigned>(n) < static_cast<unsigned>(cutFields_)) {
-      return std::string_view(text_.data() + starts_[n], starts_[n + 1] - 1 - starts_[n]);
+      return std::string_view(text_.data() + index_.starts[n],
+                              index_.starts[n + 1] - 1 - index_.starts[n]);
     }
     return scannedField(n);
   }
   // As NmeaSentence::checksumStateAt, from the indexed text.
   NmeaFlag checksumStateAt(int n) const;
-  int dataFieldCount() const { return dataFieldCount_; }
+  // Why the checksum at field n refuses the sentence ("Invalid Checksum", and with required
+  // "Missing Checksum"), or nullptr. Never under AtLastStar.
+  const char* checksumRefusal(int n, bool required) const {
+    if (rule_ == ChecksumRule::AtLastStar) return nullptr;
+    const NmeaFlag state = checksumStateAt(n);
+    if (state == NmeaFlag::Yes) return "Invalid Checksum";
+    if (state == NmeaFlag::Unset && required) return "Missing Checksum";
+    return nullptr;
+  }
+  bool readsTail() const { return rule_ == ChecksumRule::AtLastStar; }
+  int dataFieldCount() const { return index_.dataFields; }
+  // The whole text given, checksum and line end included.
+  std::string_view sentenceText() const { return sentenceText_; }
+  // What is read: the whole text, or under AtLastStar the data before the checksum.
+  std::string_view dataText() const { return text_; }
 
   // Checks are made by FieldCheckFinder before anything is read.
   void check(int) {}
@@ -79,12 +111,17 @@ class FieldReader {
   template <class R>
   requires FieldRecord<R, FieldReader>
   void operator()(int first, R& record) { record.fields(*this, first); }
+  template <class Member>
+  void operator()(int n, std::string_view, Member& member) {
+    (*this)(n, member);
+  }
 
   // A UTC field held twice: its text, and the time of day read from it.
   void utc(int n, std::string& text, NmeaTime& time) {
     text.assign(field(n));
     time = timeOfDayFrom(text);
   }
+  void utc(int n, std::string_view, std::string& text, NmeaTime& time) { utc(n, text, time); }
   // As utc(), the time read by the hhmmss rule of the time sentences.
   void utcClock(int n, std::string& text, NmeaTime& time) {
     text.assign(field(n));
@@ -117,26 +154,37 @@ class FieldReader {
   }
   // Read as an integer, held and written as a real.
   void integerAsReal(int n, double& member) { member = integerOf(field(n)); }
+  // The optional tail: read under AtLastStar only, left as it was otherwise.
+  template <class Items>
+  void tail(Items&& items) {
+    if (readsTail()) items();
+  }
 
  private:
-  static constexpr int kIndexedFields = 48;
+  static constexpr int kIndexedFields = FieldIndex::kIndexedFields;
 
   double realAt(int n) const { return realOf(field(n), text_.data() + text_.size()); }
   // Fields the index cannot cut out alone: beyond it, or in a text with zero bytes.
   std::string_view scannedField(int n) const;
 
-  std::string_view text_;
-  // Index of the first character of each field; fields beyond the index are scanned for.
-  // After the last indexed field, the end of the text plus one when the index holds them all.
-  // The index pass may write one block's separators beyond the index before it drops them.
-  std::uint32_t starts_[kIndexedFields + 16];
-  int indexed_ = 0;
+  std::string_view sentenceText_;
+  std::string_view text_;  // what is read: all of it, or the data before the last "*"
+  ChecksumRule rule_;
+  // After the last indexed start, the end of the text plus one when the index holds them all.
+  FieldIndex index_;
   // The fields that field() cuts from the index alone: 0 when zero bytes may end fields early.
   int cutFields_ = 0;
-  int dataFieldCount_ = 0;
-  std::uint8_t checksum_ = 0;
-  bool zeroByte_ = false;  // a zero byte ends its field early: fields must then be scanned
 };
+
+// Runs read(reader) on the whole text by the original rule. The types without a fixed checksum
+// field read this way under either rule: a field after the data, the checksum's included,
+// reads as the original decoding has always read it.
+template <class Read>
+bool readWholeText(FieldReader& reader, Read read) {
+  if (!reader.readsTail()) return read(reader);
+  FieldReader whole(reader.sentenceText());
+  return read(whole);
+}
 
 // Base of the visitors that act on the check items only: every other item is ignored.
 class CheckItemsOnly {
@@ -160,6 +208,8 @@ class CheckItemsOnly {
   void decimalAsHex(Items&&...) {}
   template <class... Items>
   void integerAsReal(Items&&...) {}
+  template <class Items>
+  void tail(Items&&) {}
 };
 
 // Runs only the check items of a list, so that a refused sentence leaves every field as it was.
@@ -171,30 +221,17 @@ class FieldCheckFinder : public CheckItemsOnly {
   const char* failure() const { return failure_; }
 
   // The check field: a checksum there that differs from the computed one refuses the sentence.
-  void check(int n) {
-    if (reader_.checksumStateAt(n) == NmeaFlag::Yes) failure_ = "Invalid Checksum";
-  }
+  void check(int n) { note(reader_.checksumRefusal(n, false)); }
   // As check(), and a sentence without checksum there is refused too.
-  void checkRequired(int n) {
-    NmeaFlag state = reader_.checksumStateAt(n);
-    if (state == NmeaFlag::Yes) failure_ = "Invalid Checksum";
-    if (state == NmeaFlag::Unset) failure_ = "Missing Checksum";
-  }
+  void checkRequired(int n) { note(reader_.checksumRefusal(n, true)); }
 
  private:
+  void note(const char* refusal) {
+    if (refusal != nullptr) failure_ = refusal;
+  }
+
   const FieldReader& reader_;
   const char* failure_ = nullptr;
-};
-
-// Finds the field number of a list's check item; 0 when the list has none.
-class CheckFieldLocator : public CheckItemsOnly {
- public:
-  void check(int n) { field_ = n; }
-  void checkRequired(int n) { field_ = n; }
-  int field() const { return field_; }
-
- private:
-  int field_ = 0;
 };
 
 // Appends every item of the list to a sentence in its written form.
@@ -221,8 +258,13 @@ class FieldWriter {
   template <class R>
   requires FieldRecord<R, FieldWriter>
   void operator()(int first, R& record) { record.fields(*this, first); }
+  template <class Member>
+  void operator()(int n, std::string_view, const Member& member) {
+    (*this)(n, member);
+  }
 
   void utc(int, const std::string& text, NmeaTime) { sentence_.append(std::string_view(text)); }
+  void utc(int n, std::string_view, const std::string& text, NmeaTime time) { utc(n, text, time); }
   void utcClock(int, const std::string& text, NmeaTime) {
     sentence_.append(std::string_view(text));
   }
@@ -246,6 +288,9 @@ class FieldWriter {
   void hex(int, std::uint16_t member) { hex(0, std::uint32_t{member}); }
   void decimalAsHex(int, std::uint16_t member) { hex(0, std::uint32_t{member}); }
   void integerAsReal(int, double member) { sentence_.append(member); }
+  // The original sentence only: a tail is never written.
+  template <class Items>
+  void tail(Items&&) {}
 
  private:
   NmeaSentence& sentence_;
@@ -266,8 +311,13 @@ class FieldClearer {
   template <class R>
   requires FieldRecord<R, FieldClearer>
   void operator()(int first, R& record) { record.fields(*this, first); }
+  template <class Member>
+  void operator()(int n, std::string_view, Member& member) {
+    (*this)(n, member);
+  }
 
   void utc(int, std::string& text, NmeaTime&) { text.clear(); }
+  void utc(int n, std::string_view, std::string& text, NmeaTime& time) { utc(n, text, time); }
   void utcClock(int, std::string& text, NmeaTime&) { text.clear(); }
   void literal(std::string_view) {}
   void letterCode(int, int& member, std::string_view) { member = 0; }
@@ -279,12 +329,15 @@ class FieldClearer {
   }
   void decimalAsHex(int, std::uint16_t& member) { member = 0; }
   void integerAsReal(int, double& member) { member = 0.0; }
+  template <class Items>
+  void tail(Items&& items) {
+    items();
+  }
 };
 
 // Shared code of every type, run from T::fields. Checksum refusals leave the fields untouched.
 template <class T>
-bool decodeFields(T& message, const NmeaSentence& sentence) {
-  FieldReader reader(sentence);
+bool decodeFields(T& message, FieldReader& reader) {
   FieldCheckFinder finder(reader);
   message.fields(finder);
   if (finder.failure() != nullptr) {
@@ -324,27 +377,3 @@ void encodeRecord(const R& record, NmeaSentence& sentence) {
   FieldWriter writer(sentence);
   const_cast<R&>(record).fields(writer, 0);
 }
-
-// The usual sentence type: clear, decode and encode all run from T::fields.
-template <class T>
-class PatternMessage : public NmeaMessage {
- public:
-  using NmeaMessage::NmeaMessage;
-
-  void clear() override { clearFields(self()); }
-  bool decode(const NmeaSentence& sentence) override { return decodeFields(self(), sentence); }
-  int checksumField() const override {
-    CheckFieldLocator locator;
-    const_cast<T&>(static_cast<const T&>(*this)).fields(locator);
-    return locator.field();
-  }
-  bool encode(NmeaSentence& sentence) const override {
-    NmeaMessage::encode(sentence);
-    encodeFields(static_cast<const T&>(*this), sentence);
-    sentence.finish();
-    return true;
-  }
-
- private:
-  T& self() { return static_cast<T&>(*this); }
-};

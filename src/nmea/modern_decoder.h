@@ -1,26 +1,20 @@
-// Decoding what today's receivers send (NMEA 0183 2.3 to 4.11), as a layer around NmeaDecoder:
-// the checksum is judged at the last "*", whatever the number of fields; the catalogue's types
-// decode with the fields later editions added after theirs; the types that came later decode
-// too. The catalogue's decoder itself is used unchanged.
+// The modern decoding (NMEA 0183 2.3 to 4.11): the checksum is judged at the last "*", whatever
+// the number of fields, and the line is then decoded by the one decoder under its AtLastStar
+// rule: the catalogue's types with the fields later editions added after theirs, the types
+// that came later, today's talker names.
 #pragma once
 
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "nmea/checksum_verdict.h"
 #include "nmea/named_fields.h"
 #include "nmea/nmea_decoder.h"
-#include "nmea/nmea_sentence.h"
-
-struct ModernTypes;
 
 class ModernDecoder {
  public:
-  ModernDecoder();
-  ~ModernDecoder();
+  ModernDecoder() = default;
   ModernDecoder(const ModernDecoder&) = delete;
   ModernDecoder& operator=(const ModernDecoder&) = delete;
 
@@ -34,39 +28,30 @@ class ModernDecoder {
   ChecksumVerdict verdict() const { return verdict_; }
   // "No Error", or the reason of the last refusal ("GGA, Invalid Checksum"); empty until a
   // framed line was offered.
-  const std::string& lastError() const { return lastError_; }
+  const std::string& lastError() const {
+    return refusedByVerdict_ ? refusal_ : decoder_.lastError();
+  }
   // As NmeaDecoder's, for the last framed line and the last decoded one.
   const std::string& receivedMnemonic() const { return receivedMnemonic_; }
-  const std::string& parsedMnemonic() const { return parsedMnemonic_; }
-  const std::string& talkerCode() const { return talkerCode_; }
-  const std::string& talkerName() const { return talkerName_; }
-  const std::string& description() const { return description_; }
+  const std::string& parsedMnemonic() const { return decoder_.parsedMnemonic(); }
+  const std::string& talkerCode() const { return decoder_.talkerCode(); }
+  const std::string& talkerName() const { return decoder_.talkerName(); }
+  const std::string& description() const { return decoder_.description(); }
   // The sentence written back from the decoded values (the catalogue's fields only, for its
   // types); empty before any success.
-  std::string encodeParsed() const;
+  std::string encodeParsed() const { return decoder_.encodeParsed(); }
   // The named fields of the last decoded line that the catalogue's type does not have: all of
   // a later type's fields, the added trailing fields of a catalogue type. Their texts stay valid
   // until the next decode.
-  std::span<const NamedField> fields() const { return fields_; }
+  std::span<const NamedField> fields() const {
+    return refusedByVerdict_ ? std::span<const NamedField>() : decoder_.fields();
+  }
 
  private:
-  bool refuse(std::string_view reason);
-  // checksumText: the two digits after the line's last "*", when its verdict is valid.
-  bool decodeCatalogueType(NmeaMessage& message, std::string_view body,
-                           std::string_view checksumText);
-  void finishSuccess(std::string_view mnemonic);
-
-  NmeaDecoder catalogue_;
-  std::unique_ptr<ModernTypes> types_;
-  NmeaSentence line_;       // the line as received, up to its line end
-  std::string normalised_;  // what the catalogue's decoder is given
-  const NmeaMessage* parsed_ = nullptr;
+  NmeaDecoder decoder_{ChecksumRule::AtLastStar};
+  std::string framed_;  // the line as the decoder takes it: "$", the rest, CR LF
   ChecksumVerdict verdict_ = ChecksumVerdict::Missing;
-  std::string lastError_;
+  bool refusedByVerdict_ = false;
+  std::string refusal_;
   std::string receivedMnemonic_;
-  std::string parsedMnemonic_;
-  std::string talkerCode_;
-  std::string talkerName_;
-  std::string description_;
-  std::vector<NamedField> fields_;
 };

@@ -104,12 +104,11 @@ void describeSatellitesUsed(const GsaMessage& message, std::int32_t systemId, st
   out += ").";
 }
 
-void describeSatellitesInView(const GsvMessage& message, const FieldReader& reader,
-                              std::int32_t signalId, std::string& out) {
+void describeSatellitesInView(const GsvMessage& message, std::int32_t signalId, std::string& out) {
   out = "Message ";
-  appendDecimal(out, integerOf(reader.field(2)));
+  appendDecimal(out, message.messageNumber);
   out += " of ";
-  appendDecimal(out, integerOf(reader.field(1)));
+  appendDecimal(out, message.totalMessages);
   out += ": ";
   appendDecimal(out, message.satellitesInView);
   out += " satellites are in view";

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-class FieldReader;
 class GsaMessage;
 class GsvMessage;
 
@@ -15,7 +14,5 @@ std::string_view systemNameOf(std::int32_t systemId);
 // systemId 0: no system named.
 void describeSatellitesUsed(const GsaMessage& message, std::int32_t systemId, std::string& out);
 
-// "Message 1 of 3: 12 satellites are in view." signalId 0: none named. reader holds the sentence
-// for its message numbers.
-void describeSatellitesInView(const GsvMessage& message, const FieldReader& reader,
-                              std::int32_t signalId, std::string& out);
+// "Message 1 of 3: 12 satellites are in view." signalId 0: none named.
+void describeSatellitesInView(const GsvMessage& message, std::int32_t signalId, std::string& out);

@@ -1,20 +1,21 @@
-// The sentence types of NMEA 0183 2.3 to 4.11 that the library's catalogue does not hold. Each
-// lists its fields once, by number and name.
+// The sentence types of NMEA 0183 2.3 to 4.11 that the original catalogue does not hold; only
+// the modern decoding knows them. Each lists its fields once, by number and name, and every
+// field is listed in the decoded output.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "nmea/named_message.h"
 #include "nmea/nmea_time.h"
 #include "nmea/nmea_values.h"
+#include "nmea/pattern_message.h"
 
 // Fix data of any satellite system, with a mode letter per system (GPS, GLONASS, Galileo,
 // BeiDou, QZSS, NavIC in that order).
-class GnsMessage : public NamedPatternMessage<GnsMessage> {
+class GnsMessage : public PatternMessage<GnsMessage> {
  public:
-  GnsMessage() : NamedPatternMessage("GNS") {}
+  GnsMessage() : PatternMessage("GNS") {}
 
   std::string utc;
   NmeaTime time{};
@@ -45,9 +46,9 @@ class GnsMessage : public NamedPatternMessage<GnsMessage> {
 };
 
 // Pseudorange error statistics: the error ellipse and the standard deviations, in metres.
-class GstMessage : public NamedPatternMessage<GstMessage> {
+class GstMessage : public PatternMessage<GstMessage> {
  public:
-  GstMessage() : NamedPatternMessage("GST") {}
+  GstMessage() : PatternMessage("GST") {}
 
   std::string utc;
   NmeaTime time{};
@@ -74,9 +75,9 @@ class GstMessage : public NamedPatternMessage<GstMessage> {
 };
 
 // Satellite fault detection: expected errors and the most likely failed satellite.
-class GbsMessage : public NamedPatternMessage<GbsMessage> {
+class GbsMessage : public PatternMessage<GbsMessage> {
  public:
-  GbsMessage() : NamedPatternMessage("GBS") {}
+  GbsMessage() : PatternMessage("GBS") {}
 
   std::string utc;
   NmeaTime time{};
@@ -107,9 +108,9 @@ class GbsMessage : public NamedPatternMessage<GbsMessage> {
 };
 
 // Range residuals of the satellites used in the fix, in metres.
-class GrsMessage : public NamedPatternMessage<GrsMessage> {
+class GrsMessage : public PatternMessage<GrsMessage> {
  public:
-  GrsMessage() : NamedPatternMessage("GRS") {}
+  GrsMessage() : PatternMessage("GRS") {}
 
   static constexpr std::array<std::string_view, 12> kResidualNames = {
       "residual1", "residual2", "residual3", "residual4",  "residual5",  "residual6",
@@ -134,9 +135,9 @@ class GrsMessage : public NamedPatternMessage<GrsMessage> {
 };
 
 // The datum positions are given in, and its offsets from the reference datum.
-class DtmMessage : public NamedPatternMessage<DtmMessage> {
+class DtmMessage : public PatternMessage<DtmMessage> {
  public:
-  DtmMessage() : NamedPatternMessage("DTM") {}
+  DtmMessage() : PatternMessage("DTM") {}
 
   std::string datum;
   std::string subdivision;
@@ -162,9 +163,9 @@ class DtmMessage : public NamedPatternMessage<DtmMessage> {
 };
 
 // A text message from the device.
-class TxtMessage : public NamedPatternMessage<TxtMessage> {
+class TxtMessage : public PatternMessage<TxtMessage> {
  public:
-  TxtMessage() : NamedPatternMessage("TXT") {}
+  TxtMessage() : PatternMessage("TXT") {}
 
   std::int32_t totalSentences = 0;
   std::int32_t sentenceNumber = 0;
@@ -182,9 +183,9 @@ class TxtMessage : public NamedPatternMessage<TxtMessage> {
 };
 
 // True heading with a mode letter.
-class ThsMessage : public NamedPatternMessage<ThsMessage> {
+class ThsMessage : public PatternMessage<ThsMessage> {
  public:
-  ThsMessage() : NamedPatternMessage("THS") {}
+  ThsMessage() : PatternMessage("THS") {}
 
   double trueHeading = 0.0;
   std::string modeIndicator;  // A autonomous, E estimated, M manual, S simulator, V not valid
@@ -197,9 +198,9 @@ class ThsMessage : public NamedPatternMessage<ThsMessage> {
   void describeTo(std::string& out) const override;
 };
 
-class DbsMessage : public NamedPatternMessage<DbsMessage> {
+class DbsMessage : public PatternMessage<DbsMessage> {
  public:
-  DbsMessage() : NamedPatternMessage("DBS") {}
+  DbsMessage() : PatternMessage("DBS") {}
 
   double depthFeet = 0.0;
   double depthMetres = 0.0;
@@ -217,9 +218,9 @@ class DbsMessage : public NamedPatternMessage<DbsMessage> {
 };
 
 // Meteorological composite.
-class MdaMessage : public NamedPatternMessage<MdaMessage> {
+class MdaMessage : public PatternMessage<MdaMessage> {
  public:
-  MdaMessage() : NamedPatternMessage("MDA") {}
+  MdaMessage() : PatternMessage("MDA") {}
 
   double pressureInches = 0.0;
   double pressureBars = 0.0;
@@ -259,9 +260,9 @@ class MdaMessage : public NamedPatternMessage<MdaMessage> {
 };
 
 // Wind direction and speed.
-class MwdMessage : public NamedPatternMessage<MwdMessage> {
+class MwdMessage : public PatternMessage<MwdMessage> {
  public:
-  MwdMessage() : NamedPatternMessage("MWD") {}
+  MwdMessage() : PatternMessage("MWD") {}
 
   double windDirectionTrue = 0.0;
   double windDirectionMagnetic = 0.0;
@@ -282,10 +283,8 @@ class MwdMessage : public NamedPatternMessage<MwdMessage> {
 };
 
 // VWR (relative) and VWT (true): wind angle off the bow and wind speed.
-class WindAngleMessage : public NamedPatternMessage<WindAngleMessage> {
+class WindAngleMessage : public PatternMessage<WindAngleMessage> {
  public:
-  explicit WindAngleMessage(std::string_view mnemonicText) : NamedPatternMessage(mnemonicText) {}
-
   double windAngle = 0.0;  // degrees off the bow
   std::string side;        // L port, R starboard
   double speedKnots = 0.0;
@@ -303,4 +302,17 @@ class WindAngleMessage : public NamedPatternMessage<WindAngleMessage> {
     v(7, "speedKilometres", speedKilometres);
     v.literal("K");
   }
+
+ protected:
+  explicit WindAngleMessage(std::string_view mnemonicText) : PatternMessage(mnemonicText) {}
+};
+
+class VwrMessage : public WindAngleMessage {
+ public:
+  VwrMessage() : WindAngleMessage("VWR") {}
+};
+
+class VwtMessage : public WindAngleMessage {
+ public:
+  VwtMessage() : WindAngleMessage("VWT") {}
 };

@@ -1,10 +1,5 @@
-// The field lists of the modern types name each field, so that one list also says what a
-// decoded sentence shows by name (the JSON of `decode`):
-//
-//   template <class V> void fields(V& v) { v.utc(1, "utc", utc, time); v(2, "position", ...); }
-//
-// Unnamed<V> runs such a list through a visitor of field_list.h (reader, writer, clearer) with
-// the names dropped; FieldLister reads the named fields straight from a sentence's text.
+// The named fields of a decoded sentence (the JSON of `decode`): the items of a type's field
+// list that carry a name (field_list.h), read straight from the sentence's text.
 #pragma once
 
 #include <string>
@@ -27,30 +22,19 @@ struct NamedField {
   bool present = false;
 };
 
-template <class V>
-class Unnamed {
- public:
-  explicit Unnamed(V& inner) : inner_(inner) {}
-
-  template <class Member>
-  void operator()(int n, std::string_view, Member& member) {
-    inner_(n, member);
-  }
-  void utc(int n, std::string_view, std::string& text, NmeaTime& time) {
-    inner_.utc(n, text, time);
-  }
-  void literal(std::string_view text) { inner_.literal(text); }
-
- private:
-  V& inner_;
-};
-
 // Appends each named field of a list that the sentence carries, as read from it, to a list of
 // fields.
-class FieldLister {
+class FieldLister : public CheckItemsOnly {
  public:
   FieldLister(const FieldReader& reader, std::vector<NamedField>& out)
       : reader_(reader), out_(out) {}
+
+  void check(int) {}
+  void checkRequired(int) {}
+  // Unnamed items are not listed.
+  template <class Member>
+  void operator()(int, const Member&) {}
+  void utc(int, const std::string&, const NmeaTime&) {}
 
   void operator()(int n, std::string_view name, const std::string&) {
     if (carries(n)) add(name, NamedField::Kind::Text, reader_.field(n));
@@ -73,7 +57,10 @@ class FieldLister {
   void utc(int n, std::string_view name, const std::string&, const NmeaTime&) {
     if (carries(n)) add(name, NamedField::Kind::Text, reader_.field(n));
   }
-  void literal(std::string_view) {}
+  template <class Items>
+  void tail(Items&& items) {
+    items();
+  }
 
  private:
   bool carries(int n) const { return n <= reader_.dataFieldCount(); }
@@ -91,22 +78,4 @@ class FieldLister {
 
   const FieldReader& reader_;
   std::vector<NamedField>& out_;
-};
-
-// The number of the first field a list names.
-class FirstFieldFinder {
- public:
-  template <class Member>
-  void operator()(int n, std::string_view, const Member&) {
-    note(n);
-  }
-  void utc(int n, std::string_view, const std::string&, const NmeaTime&) { note(n); }
-  void literal(std::string_view) {}
-  int first() const { return first_; }
-
- private:
-  void note(int n) {
-    if (first_ == 0 || n < first_) first_ = n;
-  }
-  int first_ = 0;
 };

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <new>
+#include <vector>
 
+#include "nmea/field_list.h"
+#include "nmea/modern_messages.h"
+#include "nmea/modern_talker_names.h"
 #include "nmea/pattern_messages.h"
 #include "nmea/proprietary_message.h"
 #include "nmea/recommended_minimum_messages.h"
@@ -13,17 +18,170 @@
 #include "nmea/satellite_messages.h"
 #include "nmea/time_messages.h"
 
-// One object of every sentence type. An object is made, cleared, the first time the decoder
-// needs it: most lines use one or two types, and the receive side builds a decoder per chunk.
+namespace {
+
+// One row per sentence type: its mnemonic, how its object is made, and whether it came after
+// the original catalogue (only the modern decoding knows those).
+struct TypeRow {
+  std::string_view mnemonic;
+  std::size_t size;
+  std::size_t alignment;
+  NmeaMessage* (*make)(void* place);
+  bool later;
+};
+
+constexpr bool kLater = true;
+
+template <class T>
+constexpr TypeRow row(std::string_view mnemonic, bool later = false) {
+  return {mnemonic, sizeof(T), alignof(T),
+          [](void* place) -> NmeaMessage* { return new (place) T(); }, later};
+}
+
+// The one place a type is registered. Ascending byte order of the mnemonics.
+constexpr auto kTypes = std::to_array<TypeRow>({
+    row<AamMessage>("AAM"),         row<AlmMessage>("ALM"),         row<ApbMessage>("APB"),
+    row<AsdMessage>("ASD"),         row<BecMessage>("BEC"),         row<BodMessage>("BOD"),
+    row<BwcMessage>("BWC"),         row<BwrMessage>("BWR"),         row<BwwMessage>("BWW"),
+    row<DbsMessage>("DBS", kLater), row<DbtMessage>("DBT"),         row<DcnMessage>("DCN"),
+    row<DptMessage>("DPT"),         row<DtmMessage>("DTM", kLater), row<FsiMessage>("FSI"),
+    row<GbsMessage>("GBS", kLater), row<GdaMessage>("GDA"),         row<GdfMessage>("GDF"),
+    row<GdpMessage>("GDP"),         row<GgaMessage>("GGA"),         row<GlaMessage>("GLA"),
+    row<GlcMessage>("GLC"),         row<GlfMessage>("GLF"),         row<GllMessage>("GLL"),
+    row<GlpMessage>("GLP"),         row<GnsMessage>("GNS", kLater), row<GoaMessage>("GOA"),
+    row<GofMessage>("GOF"),         row<GopMessage>("GOP"),         row<GrsMessage>("GRS", kLater),
+    row<GsaMessage>("GSA"),         row<GstMessage>("GST", kLater), row<GsvMessage>("GSV"),
+    row<GtdMessage>("GTD"),         row<GxaMessage>("GXA"),         row<GxfMessage>("GXF"),
+    row<GxpMessage>("GXP"),         row<HccMessage>("HCC"),         row<HdgMessage>("HDG"),
+    row<HdmMessage>("HDM"),         row<HdtMessage>("HDT"),         row<HscMessage>("HSC"),
+    row<ImaMessage>("IMA"),         row<LcdMessage>("LCD"),         row<MdaMessage>("MDA", kLater),
+    row<MhuMessage>("MHU"),         row<MtaMessage>("MTA"),         row<MtwMessage>("MTW"),
+    row<MwdMessage>("MWD", kLater), row<MwvMessage>("MWV"),         row<OlnMessage>("OLN"),
+    row<OsdMessage>("OSD"),         row<ProprietaryMessage>("P"),   row<RmaMessage>("RMA"),
+    row<RmbMessage>("RMB"),         row<RmcMessage>("RMC"),         row<RotMessage>("ROT"),
+    row<RpmMessage>("RPM"),         row<RsaMessage>("RSA"),         row<RsdMessage>("RSD"),
+    row<RteMessage>("RTE"),         row<SfiMessage>("SFI"),         row<StnMessage>("STN"),
+    row<TepMessage>("TEP"),         row<ThsMessage>("THS", kLater), row<TrfMessage>("TRF"),
+    row<TtmMessage>("TTM"),         row<TxtMessage>("TXT", kLater), row<VbwMessage>("VBW"),
+    row<VdrMessage>("VDR"),         row<VhwMessage>("VHW"),         row<VlwMessage>("VLW"),
+    row<VpwMessage>("VPW"),         row<VtgMessage>("VTG"),         row<VweMessage>("VWE"),
+    row<VwrMessage>("VWR", kLater), row<VwtMessage>("VWT", kLater), row<WcvMessage>("WCV"),
+    row<WdcMessage>("WDC"),         row<WdrMessage>("WDR"),         row<WncMessage>("WNC"),
+    row<WplMessage>("WPL"),         row<XdrMessage>("XDR"),         row<XteMessage>("XTE"),
+    row<XtrMessage>("XTR"),         row<ZdaMessage>("ZDA"),         row<ZfiMessage>("ZFI"),
+    row<ZfoMessage>("ZFO"),         row<ZlzMessage>("ZLZ"),         row<ZpiMessage>("ZPI"),
+    row<ZtaMessage>("ZTA"),         row<ZteMessage>("ZTE"),         row<ZtgMessage>("ZTG"),
+    row<ZtiMessage>("ZTI"),         row<ZwpMessage>("ZWP"),         row<ZzuMessage>("ZZU"),
+});
+
+// A mnemonic of up to three bytes as one number, first byte highest and missing bytes 0, so
+// that numeric order is byte order and a lookup compares numbers.
+constexpr std::uint32_t keyOf(std::string_view mnemonic) {
+  std::uint32_t key = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    key = key << 8 | (i < mnemonic.size() ? static_cast<unsigned char>(mnemonic[i]) : 0u);
+  }
+  return key;
+}
+
+constexpr auto kKeys = [] {
+  std::array<std::uint32_t, kTypes.size()> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = keyOf(kTypes[i].mnemonic);
+  return keys;
+}();
+
+static_assert(std::ranges::adjacent_find(kKeys, std::ranges::greater_equal{}) == kKeys.end(),
+              "mnemonics must be unique and in ascending byte order");
+
+constexpr std::size_t kCatalogueSize =
+    static_cast<std::size_t>(std::ranges::count(kTypes, false, &TypeRow::later));
+
+// The rows of the catalogue's types, in table order.
+constexpr auto kCatalogueRows = [] {
+  std::array<std::uint8_t, kCatalogueSize> rows{};
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < kTypes.size(); ++i) {
+    if (!kTypes[i].later) rows[next++] = static_cast<std::uint8_t>(i);
+  }
+  return rows;
+}();
+
+// Where each type's object lives in the block's storage, and the storage's size.
+constexpr auto kPlaces = [] {
+  std::array<std::size_t, kTypes.size() + 1> places{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < kTypes.size(); ++i) {
+    at = (at + kTypes[i].alignment - 1) / kTypes[i].alignment * kTypes[i].alignment;
+    places[i] = at;
+    at += kTypes[i].size;
+  }
+  places.back() = at;
+  return places;
+}();
+
+static_assert(std::ranges::all_of(kTypes, [](const TypeRow& type) {
+  return type.alignment <= alignof(std::max_align_t);
+}));
+
+// An open-addressing table from a mnemonic's key to its row, built at compile time: a lookup
+// costs a multiplication and one or two comparisons.
+constexpr std::uint8_t kNoRow = 0xFF;
+constexpr std::size_t kSlotCount = 256;
+static_assert(kTypes.size() < kSlotCount / 2);
+
+constexpr std::size_t slotOf(std::uint32_t key) {
+  return (key * 2654435761u) >> 24;  // the top 8 bits of a multiplicative hash
+}
+
+constexpr auto kSlots = [] {
+  std::array<std::uint8_t, kSlotCount> slots{};
+  slots.fill(kNoRow);
+  for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    std::size_t slot = slotOf(kKeys[i]);
+    while (slots[slot] != kNoRow) slot = (slot + 1) % kSlotCount;
+    slots[slot] = static_cast<std::uint8_t>(i);
+  }
+  return slots;
+}();
+
+// The row of a mnemonic, or -1. Equal keys and equal lengths mean equal mnemonics, since no
+// mnemonic holds a zero byte.
+int rowOf(std::string_view mnemonic) {
+  if (mnemonic.empty() || mnemonic.size() > 3) return -1;
+  const std::uint32_t key = keyOf(mnemonic);
+  for (std::size_t slot = slotOf(key); kSlots[slot] != kNoRow; slot = (slot + 1) % kSlotCount) {
+    const std::uint8_t index = kSlots[slot];
+    if (kKeys[index] == key) return kTypes[index].mnemonic.size() == mnemonic.size() ? index : -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// One object of every sentence type, in one block of storage. An object is made, cleared, the
+// first time the decoder needs it: most lines use one or two types, and the receive side
+// builds a decoder per chunk.
 struct DecoderMessages {
-  // User-provided, so that making one does not zero the whole block first.
+  // User-provided, so that making one does not zero the whole storage first.
   DecoderMessages() {}
+  ~DecoderMessages() { destroyObjects(); }
+  DecoderMessages(const DecoderMessages&) = delete;
+  DecoderMessages& operator=(const DecoderMessages&) = delete;
+
+  NmeaMessage& objectAt(std::size_t row) {
+    NmeaMessage*& object = objects[row];
+    if (object == nullptr) {
+      object = kTypes[row].make(storage + kPlaces[row]);
+      object->setOwner(owner);
+      made[madeCount++] = static_cast<std::uint8_t>(row);
+    }
+    return *object;
+  }
 
   // Destroys the objects made and empties the texts, so that the block serves a new decoder
   // as if it were new.
   void recycle() {
-    for (std::size_t i = 0; i < madeCount; ++i) made[i](*this);
-    madeCount = 0;
+    destroyObjects();
     owner = nullptr;
     sentence.assign(std::string_view());
     parsed = nullptr;
@@ -31,12 +189,22 @@ struct DecoderMessages {
          {&lastError, &parsedMnemonic, &receivedMnemonic, &description, &talkerCode, &talkerName}) {
       text->clear();
     }
+    fields.clear();
+  }
+
+  void destroyObjects() {
+    for (std::size_t i = 0; i < madeCount; ++i) {
+      objects[made[i]]->~NmeaMessage();
+      objects[made[i]] = nullptr;
+    }
+    madeCount = 0;
   }
 
   NmeaDecoder* owner = nullptr;
-  std::array<NmeaMessage*, 84> table;  // filled by NmeaDecoder::messages()
-  // How to destroy each object made so far.
-  std::array<void (*)(DecoderMessages&), 84> made;
+  std::array<NmeaMessage*, kCatalogueSize> table;  // filled by NmeaDecoder::messages()
+  std::array<NmeaMessage*, kTypes.size()> objects{};
+  // The rows of the objects made so far.
+  std::array<std::uint8_t, kTypes.size()> made;
   std::size_t madeCount = 0;
   // The decoder's line and results; a recycled block keeps their storage.
   NmeaSentence sentence;
@@ -47,108 +215,11 @@ struct DecoderMessages {
   std::string description;
   std::string talkerCode;
   std::string talkerName;
-  std::optional<AamMessage> aam;
-  std::optional<AlmMessage> alm;
-  std::optional<ApbMessage> apb;
-  std::optional<AsdMessage> asd;
-  std::optional<BecMessage> bec;
-  std::optional<BodMessage> bod;
-  std::optional<BwcMessage> bwc;
-  std::optional<BwrMessage> bwr;
-  std::optional<BwwMessage> bww;
-  std::optional<DbtMessage> dbt;
-  std::optional<DcnMessage> dcn;
-  std::optional<DptMessage> dpt;
-  std::optional<FsiMessage> fsi;
-  std::optional<GdaMessage> gda;
-  std::optional<GdfMessage> gdf;
-  std::optional<GdpMessage> gdp;
-  std::optional<GgaMessage> gga;
-  std::optional<GlaMessage> gla;
-  std::optional<GlcMessage> glc;
-  std::optional<GlfMessage> glf;
-  std::optional<GllMessage> gll;
-  std::optional<GlpMessage> glp;
-  std::optional<GoaMessage> goa;
-  std::optional<GofMessage> gof;
-  std::optional<GopMessage> gop;
-  std::optional<GsaMessage> gsa;
-  std::optional<GsvMessage> gsv;
-  std::optional<GtdMessage> gtd;
-  std::optional<GxaMessage> gxa;
-  std::optional<GxfMessage> gxf;
-  std::optional<GxpMessage> gxp;
-  std::optional<HccMessage> hcc;
-  std::optional<HdgMessage> hdg;
-  std::optional<HdmMessage> hdm;
-  std::optional<HdtMessage> hdt;
-  std::optional<HscMessage> hsc;
-  std::optional<ImaMessage> ima;
-  std::optional<LcdMessage> lcd;
-  std::optional<MhuMessage> mhu;
-  std::optional<MtaMessage> mta;
-  std::optional<MtwMessage> mtw;
-  std::optional<MwvMessage> mwv;
-  std::optional<OlnMessage> oln;
-  std::optional<OsdMessage> osd;
-  std::optional<ProprietaryMessage> p;
-  std::optional<RmaMessage> rma;
-  std::optional<RmbMessage> rmb;
-  std::optional<RmcMessage> rmc;
-  std::optional<RotMessage> rot;
-  std::optional<RpmMessage> rpm;
-  std::optional<RsaMessage> rsa;
-  std::optional<RsdMessage> rsd;
-  std::optional<RteMessage> rte;
-  std::optional<SfiMessage> sfi;
-  std::optional<StnMessage> stn;
-  std::optional<TepMessage> tep;
-  std::optional<TrfMessage> trf;
-  std::optional<TtmMessage> ttm;
-  std::optional<VbwMessage> vbw;
-  std::optional<VdrMessage> vdr;
-  std::optional<VhwMessage> vhw;
-  std::optional<VlwMessage> vlw;
-  std::optional<VpwMessage> vpw;
-  std::optional<VtgMessage> vtg;
-  std::optional<VweMessage> vwe;
-  std::optional<WcvMessage> wcv;
-  std::optional<WdcMessage> wdc;
-  std::optional<WdrMessage> wdr;
-  std::optional<WncMessage> wnc;
-  std::optional<WplMessage> wpl;
-  std::optional<XdrMessage> xdr;
-  std::optional<XteMessage> xte;
-  std::optional<XtrMessage> xtr;
-  std::optional<ZdaMessage> zda;
-  std::optional<ZfiMessage> zfi;
-  std::optional<ZfoMessage> zfo;
-  std::optional<ZlzMessage> zlz;
-  std::optional<ZpiMessage> zpi;
-  std::optional<ZtaMessage> zta;
-  std::optional<ZteMessage> zte;
-  std::optional<ZtgMessage> ztg;
-  std::optional<ZtiMessage> zti;
-  std::optional<ZwpMessage> zwp;
-  std::optional<ZzuMessage> zzu;
+  std::vector<NamedField> fields;
+  alignas(std::max_align_t) std::byte storage[kPlaces.back()];
 };
 
 namespace {
-
-template <auto member>
-void destroyIn(DecoderMessages& objects) {
-  (objects.*member).reset();
-}
-
-template <auto member>
-NmeaMessage& messageIn(DecoderMessages& objects) {
-  auto& slot = objects.*member;
-  if (!slot) {
-    slot.emplace().setOwner(objects.owner);
-    objects.made[objects.madeCount++] = &destroyIn<member>;
-  }
-  return *slot;
-}
 
 // Each thread keeps the block of the last decoder it destroyed for the next one it makes:
 // a decoder made per sentence then allocates nothing. The spare is freed when the thread ends;
@@ -184,113 +255,6 @@ void keepBlock(std::unique_ptr<DecoderMessages> block) {
   spare.block = block.release();
 }
 
-struct MessageEntry {
-  std::string_view mnemonic;
-  NmeaMessage& (*object)(DecoderMessages&);
-};
-
-// Ascending byte order of the mnemonics.
-constexpr auto kEntries = std::to_array<MessageEntry>({
-    {"AAM", &messageIn<&DecoderMessages::aam>}, {"ALM", &messageIn<&DecoderMessages::alm>},
-    {"APB", &messageIn<&DecoderMessages::apb>}, {"ASD", &messageIn<&DecoderMessages::asd>},
-    {"BEC", &messageIn<&DecoderMessages::bec>}, {"BOD", &messageIn<&DecoderMessages::bod>},
-    {"BWC", &messageIn<&DecoderMessages::bwc>}, {"BWR", &messageIn<&DecoderMessages::bwr>},
-    {"BWW", &messageIn<&DecoderMessages::bww>}, {"DBT", &messageIn<&DecoderMessages::dbt>},
-    {"DCN", &messageIn<&DecoderMessages::dcn>}, {"DPT", &messageIn<&DecoderMessages::dpt>},
-    {"FSI", &messageIn<&DecoderMessages::fsi>}, {"GDA", &messageIn<&DecoderMessages::gda>},
-    {"GDF", &messageIn<&DecoderMessages::gdf>}, {"GDP", &messageIn<&DecoderMessages::gdp>},
-    {"GGA", &messageIn<&DecoderMessages::gga>}, {"GLA", &messageIn<&DecoderMessages::gla>},
-    {"GLC", &messageIn<&DecoderMessages::glc>}, {"GLF", &messageIn<&DecoderMessages::glf>},
-    {"GLL", &messageIn<&DecoderMessages::gll>}, {"GLP", &messageIn<&DecoderMessages::glp>},
-    {"GOA", &messageIn<&DecoderMessages::goa>}, {"GOF", &messageIn<&DecoderMessages::gof>},
-    {"GOP", &messageIn<&DecoderMessages::gop>}, {"GSA", &messageIn<&DecoderMessages::gsa>},
-    {"GSV", &messageIn<&DecoderMessages::gsv>}, {"GTD", &messageIn<&DecoderMessages::gtd>},
-    {"GXA", &messageIn<&DecoderMessages::gxa>}, {"GXF", &messageIn<&DecoderMessages::gxf>},
-    {"GXP", &messageIn<&DecoderMessages::gxp>}, {"HCC", &messageIn<&DecoderMessages::hcc>},
-    {"HDG", &messageIn<&DecoderMessages::hdg>}, {"HDM", &messageIn<&DecoderMessages::hdm>},
-    {"HDT", &messageIn<&DecoderMessages::hdt>}, {"HSC", &messageIn<&DecoderMessages::hsc>},
-    {"IMA", &messageIn<&DecoderMessages::ima>}, {"LCD", &messageIn<&DecoderMessages::lcd>},
-    {"MHU", &messageIn<&DecoderMessages::mhu>}, {"MTA", &messageIn<&DecoderMessages::mta>},
-    {"MTW", &messageIn<&DecoderMessages::mtw>}, {"MWV", &messageIn<&DecoderMessages::mwv>},
-    {"OLN", &messageIn<&DecoderMessages::oln>}, {"OSD", &messageIn<&DecoderMessages::osd>},
-    {"P", &messageIn<&DecoderMessages::p>},     {"RMA", &messageIn<&DecoderMessages::rma>},
-    {"RMB", &messageIn<&DecoderMessages::rmb>}, {"RMC", &messageIn<&DecoderMessages::rmc>},
-    {"ROT", &messageIn<&DecoderMessages::rot>}, {"RPM", &messageIn<&DecoderMessages::rpm>},
-    {"RSA", &messageIn<&DecoderMessages::rsa>}, {"RSD", &messageIn<&DecoderMessages::rsd>},
-    {"RTE", &messageIn<&DecoderMessages::rte>}, {"SFI", &messageIn<&DecoderMessages::sfi>},
-    {"STN", &messageIn<&DecoderMessages::stn>}, {"TEP", &messageIn<&DecoderMessages::tep>},
-    {"TRF", &messageIn<&DecoderMessages::trf>}, {"TTM", &messageIn<&DecoderMessages::ttm>},
-    {"VBW", &messageIn<&DecoderMessages::vbw>}, {"VDR", &messageIn<&DecoderMessages::vdr>},
-    {"VHW", &messageIn<&DecoderMessages::vhw>}, {"VLW", &messageIn<&DecoderMessages::vlw>},
-    {"VPW", &messageIn<&DecoderMessages::vpw>}, {"VTG", &messageIn<&DecoderMessages::vtg>},
-    {"VWE", &messageIn<&DecoderMessages::vwe>}, {"WCV", &messageIn<&DecoderMessages::wcv>},
-    {"WDC", &messageIn<&DecoderMessages::wdc>}, {"WDR", &messageIn<&DecoderMessages::wdr>},
-    {"WNC", &messageIn<&DecoderMessages::wnc>}, {"WPL", &messageIn<&DecoderMessages::wpl>},
-    {"XDR", &messageIn<&DecoderMessages::xdr>}, {"XTE", &messageIn<&DecoderMessages::xte>},
-    {"XTR", &messageIn<&DecoderMessages::xtr>}, {"ZDA", &messageIn<&DecoderMessages::zda>},
-    {"ZFI", &messageIn<&DecoderMessages::zfi>}, {"ZFO", &messageIn<&DecoderMessages::zfo>},
-    {"ZLZ", &messageIn<&DecoderMessages::zlz>}, {"ZPI", &messageIn<&DecoderMessages::zpi>},
-    {"ZTA", &messageIn<&DecoderMessages::zta>}, {"ZTE", &messageIn<&DecoderMessages::zte>},
-    {"ZTG", &messageIn<&DecoderMessages::ztg>}, {"ZTI", &messageIn<&DecoderMessages::zti>},
-    {"ZWP", &messageIn<&DecoderMessages::zwp>}, {"ZZU", &messageIn<&DecoderMessages::zzu>},
-});
-
-// A mnemonic of up to three bytes as one number, first byte highest and missing bytes 0, so
-// that numeric order is byte order and a lookup compares numbers.
-constexpr std::uint32_t keyOf(std::string_view mnemonic) {
-  std::uint32_t key = 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    key = key << 8 | (i < mnemonic.size() ? static_cast<unsigned char>(mnemonic[i]) : 0u);
-  }
-  return key;
-}
-
-constexpr auto kKeys = [] {
-  std::array<std::uint32_t, kEntries.size()> keys{};
-  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = keyOf(kEntries[i].mnemonic);
-  return keys;
-}();
-
-static_assert(kEntries.size() == 84);
-static_assert(std::ranges::adjacent_find(kKeys, std::ranges::greater_equal{}) == kKeys.end(),
-              "mnemonics must be unique and in ascending byte order");
-static_assert(kEntries.front().mnemonic == "AAM" && kEntries.back().mnemonic == "ZZU");
-
-// An open-addressing table from a mnemonic's key to its entry, built at compile time: a
-// lookup costs a multiplication and one or two comparisons. Any lookup that finds exactly the
-// entries of the sorted table is as good as halving through it.
-constexpr std::uint8_t kNoEntry = 0xFF;
-constexpr std::size_t kSlotCount = 256;
-
-constexpr std::size_t slotOf(std::uint32_t key) {
-  return (key * 2654435761u) >> 24;  // the top 8 bits of a multiplicative hash
-}
-
-constexpr auto kSlots = [] {
-  std::array<std::uint8_t, kSlotCount> slots{};
-  slots.fill(kNoEntry);
-  for (std::size_t i = 0; i < kKeys.size(); ++i) {
-    std::size_t slot = slotOf(kKeys[i]);
-    while (slots[slot] != kNoEntry) slot = (slot + 1) % kSlotCount;
-    slots[slot] = static_cast<std::uint8_t>(i);
-  }
-  return slots;
-}();
-
-// The index of a mnemonic's entry, or -1. Equal keys and equal lengths mean equal mnemonics,
-// since no mnemonic holds a zero byte.
-int entryIndexOf(std::string_view mnemonic) {
-  if (mnemonic.empty() || mnemonic.size() > 3) return -1;
-  const std::uint32_t key = keyOf(mnemonic);
-  for (std::size_t slot = slotOf(key); kSlots[slot] != kNoEntry; slot = (slot + 1) % kSlotCount) {
-    const std::uint8_t index = kSlots[slot];
-    if (kKeys[index] == key) {
-      return kEntries[index].mnemonic.size() == mnemonic.size() ? index : -1;
-    }
-  }
-  return -1;
-}
-
 // The texts compared are a few bytes long, so a loop beats a call to memcmp.
 bool sameText(std::string_view text, std::string_view value) {
   bool same = text.size() == value.size();
@@ -303,16 +267,14 @@ void assignIfDifferent(std::string& text, std::string_view value) {
   if (!sameText(text, value)) text.assign(value);
 }
 
-// The mnemonic a line is looked up by: "P" for every proprietary sentence, otherwise the last
-// three characters of the address field (all of it when shorter).
+}  // namespace
+
 std::string_view candidateMnemonic(std::string_view address) {
   if (!address.empty() && address.front() == 'P') return address.substr(0, 1);
   return address.size() <= 3 ? address : address.substr(address.size() - 3);
 }
 
-}  // namespace
-
-NmeaDecoder::NmeaDecoder() : objects(takeBlock()) {
+NmeaDecoder::NmeaDecoder(ChecksumRule rule) : objects(takeBlock()), rule_(rule) {
   objects->owner = this;
 }
 
@@ -338,6 +300,9 @@ const std::string& NmeaDecoder::talkerCode() const {
 const std::string& NmeaDecoder::talkerName() const {
   return objects->talkerName;
 }
+std::span<const NamedField> NmeaDecoder::fields() const {
+  return objects->fields;
+}
 
 NmeaDecoder& NmeaDecoder::setText(std::string_view text) {
   objects->sentence.assign(text.substr(0, text.find('\0')));
@@ -353,24 +318,40 @@ bool NmeaDecoder::decode() {
   if (!isFramed()) return false;
   const std::string_view candidate = candidateMnemonic(objects->sentence.fieldView(0));
   assignIfDifferent(objects->receivedMnemonic, candidate);
-  NmeaMessage* message = find(candidate);
+  return decodeAs(candidate);
+}
+
+bool NmeaDecoder::decodeAs(std::string_view mnemonic) {
+  objects->fields.clear();
+  NmeaMessage* message = find(mnemonic);
   if (message == nullptr) {
-    objects->lastError.assign(candidate).append(" is an unknown type of sentence");
+    objects->lastError.assign(mnemonic).append(" is an unknown type of sentence");
     return false;
   }
-  if (!message->decode(objects->sentence)) {
+  FieldReader reader(objects->sentence, rule_);
+  if (!message->decodeFrom(reader)) {
     objects->lastError = message->errorText;
     return false;
   }
   objects->parsed = message;
   assignIfDifferent(objects->lastError, "No Error");
   assignIfDifferent(objects->parsedMnemonic, message->mnemonic);
-  const std::string_view code = talkerCodeOf(objects->sentence.text());
+  const bool modern = rule_ == ChecksumRule::AtLastStar;
+  const std::string_view code = talkerCodeOf(reader.dataText());
   if (!sameText(code, objects->talkerCode)) {
     objects->talkerCode.assign(code);
-    assignTalkerName(objects->talkerName, objects->talkerCode);
+    if (modern) {
+      assignModernTalkerName(objects->talkerName, objects->talkerCode);
+    } else {
+      assignTalkerName(objects->talkerName, objects->talkerCode);
+    }
   }
-  message->describeTo(objects->description);
+  if (modern) {
+    message->describeWithTailTo(objects->description);
+    message->list(reader, objects->fields);
+  } else {
+    message->describeTo(objects->description);
+  }
   return true;
 }
 
@@ -382,13 +363,14 @@ std::string NmeaDecoder::encodeParsed() const {
 }
 
 std::span<NmeaMessage* const> NmeaDecoder::messages() const {
-  for (std::size_t i = 0; i < kEntries.size(); ++i) {
-    objects->table[i] = &kEntries[i].object(*objects);
+  for (std::size_t i = 0; i < kCatalogueRows.size(); ++i) {
+    objects->table[i] = &objects->objectAt(kCatalogueRows[i]);
   }
   return objects->table;
 }
 
 NmeaMessage* NmeaDecoder::find(std::string_view mnemonic) const {
-  const int index = entryIndexOf(mnemonic);
-  return index < 0 ? nullptr : &kEntries[index].object(*objects);
+  const int row = rowOf(mnemonic);
+  if (row < 0 || (kTypes[row].later && rule_ != ChecksumRule::AtLastStar)) return nullptr;
+  return &objects->objectAt(static_cast<std::size_t>(row));
 }

@@ -1,4 +1,8 @@
-// The dispatcher: frames a received line, finds its sentence type by mnemonic and decodes it.
+// The one decoder: frames a received line, finds its sentence type by mnemonic and decodes it,
+// by one of two checksum rules. AtFixedField is the original decoding: the catalogue's 84 types,
+// each judging the checksum at its fixed field. AtLastStar is the modern decoding's core (see
+// ModernDecoder, which judges the checksum before): the later types too, the optional tails
+// read and listed by name, today's talker names.
 #pragma once
 
 #include <memory>
@@ -6,16 +10,22 @@
 #include <string>
 #include <string_view>
 
+#include "nmea/checksum_rule.h"
+#include "nmea/named_fields.h"
 #include "nmea/nmea_sentence.h"
 #include "nmea/talker_names.h"
 
 class NmeaMessage;
 struct DecoderMessages;
 
+// The mnemonic a line is looked up by: "P" for every proprietary sentence, otherwise the last
+// three characters of the address field (all of it when shorter).
+std::string_view candidateMnemonic(std::string_view address);
+
 class NmeaDecoder {
  public:
-  // Builds one message object of each of the 84 sentence types.
-  NmeaDecoder();
+  // Makes a message object of a type the first time a line needs it.
+  explicit NmeaDecoder(ChecksumRule rule = ChecksumRule::AtFixedField);
   ~NmeaDecoder();
   NmeaDecoder(const NmeaDecoder&) = delete;
   NmeaDecoder& operator=(const NmeaDecoder&) = delete;
@@ -27,6 +37,8 @@ class NmeaDecoder {
   // True when the line was decoded. An unframed line changes nothing; a failure sets
   // lastError and receivedMnemonic only.
   bool decode();
+  // As decode(), for the line held, framed or not, as the type of mnemonic.
+  bool decodeAs(std::string_view mnemonic);
 
   // "No Error", or the reason of the last failure; empty until a framed line was offered.
   const std::string& lastError() const;
@@ -39,17 +51,22 @@ class NmeaDecoder {
   const std::string& talkerCode() const;
   const std::string& talkerName() const;
 
+  // AtLastStar: the named fields of the last decoded line (empty after a failure); their
+  // texts stay valid until the line changes.
+  std::span<const NamedField> fields() const;
+
   // The sentence that the message object of the last successful decode writes from its
   // values, CR LF included; empty before any success.
   std::string encodeParsed() const;
 
-  // The message objects, ascending by mnemonic.
+  // The message objects of the catalogue's types, ascending by mnemonic.
   std::span<NmeaMessage* const> messages() const;
-  // The message object of a mnemonic, or null.
+  // The message object of a mnemonic, or null; the later types only under AtLastStar.
   NmeaMessage* find(std::string_view mnemonic) const;
 
  private:
   // The message objects, the line and the results, in one block that a thread hands on from
   // a destroyed decoder to the next one it makes.
   std::unique_ptr<DecoderMessages> objects;
+  ChecksumRule rule_;
 };

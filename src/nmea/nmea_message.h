@@ -3,9 +3,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+class FieldReader;
 class NmeaDecoder;
 class NmeaSentence;
+struct NamedField;
 
 class NmeaMessage {
  public:
@@ -24,11 +27,13 @@ class NmeaMessage {
 
   // Resets the type's own fields to zero, empty or Unset.
   virtual void clear() = 0;
+  // Decodes by the original rule: the checksum at the type's fixed field.
+  bool decode(const NmeaSentence& sentence);
   // False, with errorText set, when the sentence is refused; the fields then stay as they were.
-  virtual bool decode(const NmeaSentence& sentence) = 0;
-  // The field the type reads its checksum from, so that a sentence with more data fields fails
-  // its check; 0 when the type takes a checksum after any number of fields, or none.
-  virtual int checksumField() const { return 0; }
+  virtual bool decodeFrom(FieldReader& reader) = 0;
+  // Appends the named fields the last decode read: every field of a later type, the optional
+  // tail of a type of the original catalogue.
+  virtual void list(const FieldReader&, std::vector<NamedField>&) const {}
   // Plain-English description; empty for types without one.
   virtual std::string describe() const {
     std::string text;
@@ -38,6 +43,11 @@ class NmeaMessage {
   // Replaces out by the description, reusing its capacity; types with a description override
   // this one.
   virtual void describeTo(std::string& out) const { out.clear(); }
+  // The description after a decode that read the optional tail: the original one, and "However,
+  // this data is not valid." after a non-empty one when saysNotValid().
+  virtual void describeWithTailTo(std::string& out) const;
+  // The mode indicator of the tail is "N" (or the type's own status "V").
+  virtual bool saysNotValid() const { return false; }
   // Replaces the sentence by "$" + talker + mnemonic; the types append their fields and finish.
   virtual bool encode(NmeaSentence& sentence) const;
 

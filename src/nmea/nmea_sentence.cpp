@@ -1,5 +1,9 @@
 #include "nmea/nmea_sentence.h"
 
+#include <algorithm>
+
+#include "nmea/nmea_checksum.h"
+
 namespace {
 
 bool isSeparator(char c) {
@@ -36,13 +40,10 @@ int NmeaSentence::dataFieldCount() const {
 }
 
 std::uint8_t NmeaSentence::computeChecksum() const {
-  std::uint8_t checksum = 0;
-  for (std::size_t i = 1; i < sentenceText_.size(); ++i) {
-    char c = sentenceText_[i];
-    if (c == '*' || c == '\r' || c == '\n') break;
-    checksum ^= static_cast<std::uint8_t>(c);
-  }
-  return checksum;
+  const std::string_view text = sentenceText_;
+  if (text.size() < 2) return 0;
+  const std::size_t end = std::min(text.find_first_of("*\r\n", 1), text.size());
+  return nmeaChecksum(text.substr(1, end - 1));
 }
 
 NmeaFlag NmeaSentence::checksumStateAt(int n) const {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "nmea/field_list.h"
 #include "nmea/nmea_time.h"
 #include "nmea/nmea_values.h"
+#include "nmea/pattern_message.h"
 
 class AamMessage : public PatternMessage<AamMessage> {
  public:
@@ -49,6 +49,7 @@ class ApbMessage : public PatternMessage<ApbMessage> {
   std::string bearingToDestinationReference;
   double headingToSteer = 0.0;
   std::string headingToSteerReference;
+  std::string modeIndicator;  // tail, NMEA 2.3: A autonomous, D differential, N not valid, ...
 
   template <class V>
   void fields(V& v) {
@@ -67,7 +68,9 @@ class ApbMessage : public PatternMessage<ApbMessage> {
     v(12, bearingToDestinationReference);
     v(13, headingToSteer);
     v(14, headingToSteerReference);
+    v.tail([&] { v(15, "modeIndicator", modeIndicator); });
   }
+  bool saysNotValid() const override { return modeIndicator == "N"; }
 };
 
 // No fields and no checksum test: any ASD sentence decodes.
@@ -79,7 +82,7 @@ class AsdMessage : public PatternMessage<AsdMessage> {
   void fields(V&) {}
 };
 
-// BEC, BWC and BWR: bearing and distance to a waypoint.
+// BEC, BWC and BWR: bearing and distance to a waypoint. BWC and BWR gained a mode indicator.
 class WaypointBearingMessage : public PatternMessage<WaypointBearingMessage> {
  public:
   std::string utc;
@@ -89,6 +92,7 @@ class WaypointBearingMessage : public PatternMessage<WaypointBearingMessage> {
   double bearingMagnetic = 0.0;
   double distanceNauticalMiles = 0.0;
   std::string waypointId;
+  std::string modeIndicator;  // tail, NMEA 2.3: A autonomous, D differential, N not valid, ...
 
   template <class V>
   void fields(V& v) {
@@ -102,25 +106,31 @@ class WaypointBearingMessage : public PatternMessage<WaypointBearingMessage> {
     v(10, distanceNauticalMiles);
     v.literal("N");
     v(12, waypointId);
+    if (hasModeTail_) v.tail([&] { v(13, "modeIndicator", modeIndicator); });
   }
+  bool saysNotValid() const override { return modeIndicator == "N"; }
 
  protected:
-  explicit WaypointBearingMessage(std::string_view mnemonicText) : PatternMessage(mnemonicText) {}
+  WaypointBearingMessage(std::string_view mnemonicText, bool hasModeTail)
+      : PatternMessage(mnemonicText), hasModeTail_(hasModeTail) {}
+
+ private:
+  bool hasModeTail_;
 };
 
 class BecMessage : public WaypointBearingMessage {
  public:
-  BecMessage() : WaypointBearingMessage("BEC") {}
+  BecMessage() : WaypointBearingMessage("BEC", false) {}
 };
 
 class BwcMessage : public WaypointBearingMessage {
  public:
-  BwcMessage() : WaypointBearingMessage("BWC") {}
+  BwcMessage() : WaypointBearingMessage("BWC", true) {}
 };
 
 class BwrMessage : public WaypointBearingMessage {
  public:
-  BwrMessage() : WaypointBearingMessage("BWR") {}
+  BwrMessage() : WaypointBearingMessage("BWR", true) {}
 };
 
 // BOD and BWW: bearing from one waypoint to another.
@@ -184,12 +194,14 @@ class DptMessage : public PatternMessage<DptMessage> {
 
   double depthMetres = 0.0;
   double transducerOffset = 0.0;
+  double maximumRange = 0.0;  // tail, NMEA 2.3: metres
 
   template <class V>
   void fields(V& v) {
     v.check(3);
     v(1, depthMetres);
     v(2, transducerOffset);
+    v.tail([&] { v(3, "maximumRange", maximumRange); });
   }
 };
 
@@ -321,6 +333,7 @@ class GllMessage : public PatternMessage<GllMessage> {
   std::string utc;
   NmeaTime time{};
   NmeaFlag status = NmeaFlag::Unset;
+  std::string modeIndicator;  // tail, NMEA 2.3: A autonomous, D differential, N not valid, ...
 
   template <class V>
   void fields(V& v) {
@@ -328,9 +341,11 @@ class GllMessage : public PatternMessage<GllMessage> {
     v(1, position);
     v.utc(5, utc, time);
     v(6, status);
+    v.tail([&] { v(7, "modeIndicator", modeIndicator); });
   }
 
   void describeTo(std::string& out) const override;
+  bool saysNotValid() const override { return modeIndicator == "N" || status == NmeaFlag::No; }
 };
 
 class GtdMessage : public PatternMessage<GtdMessage> {
@@ -807,6 +822,9 @@ class VlwMessage : public PatternMessage<VlwMessage> {
 
   double totalDistance = 0.0;
   double distanceSinceReset = 0.0;
+  // Tail, NMEA 4.0: distances over ground, nautical miles.
+  double totalGroundDistance = 0.0;
+  double groundDistanceSinceReset = 0.0;
 
   template <class V>
   void fields(V& v) {
@@ -815,6 +833,12 @@ class VlwMessage : public PatternMessage<VlwMessage> {
     v.literal("N");
     v(3, distanceSinceReset);
     v.literal("N");
+    v.tail([&] {
+      v(5, "totalGroundDistance", totalGroundDistance);
+      v.literal("N");
+      v(7, "groundDistanceSinceReset", groundDistanceSinceReset);
+      v.literal("N");
+    });
   }
 };
 
@@ -843,6 +867,7 @@ class VtgMessage : public PatternMessage<VtgMessage> {
   double trackMagnetic = 0.0;
   double speedKnots = 0.0;
   double speedKilometresPerHour = 0.0;
+  std::string modeIndicator;  // tail, NMEA 2.3: A autonomous, D differential, N not valid, ...
 
   template <class V>
   void fields(V& v) {
@@ -855,7 +880,9 @@ class VtgMessage : public PatternMessage<VtgMessage> {
     v.literal("N");
     v(7, speedKilometresPerHour);
     v.literal("K");
+    v.tail([&] { v(9, "modeIndicator", modeIndicator); });
   }
+  bool saysNotValid() const override { return modeIndicator == "N"; }
 };
 
 class VweMessage : public PatternMessage<VweMessage> {
@@ -960,6 +987,7 @@ class XteMessage : public PatternMessage<XteMessage> {
   double crossTrackError = 0.0;
   SteerSide steer = SteerSide::Unset;
   std::string units;
+  std::string modeIndicator;  // tail, NMEA 2.3: A autonomous, D differential, N not valid, ...
 
   template <class V>
   void fields(V& v) {
@@ -969,7 +997,9 @@ class XteMessage : public PatternMessage<XteMessage> {
     v(3, crossTrackError);
     v(4, steer);
     v(5, units);
+    v.tail([&] { v(6, "modeIndicator", modeIndicator); });
   }
+  bool saysNotValid() const override { return modeIndicator == "N"; }
 };
 
 class XtrMessage : public PatternMessage<XtrMessage> {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nmea/field_list.h"
 #include "nmea/manufacturer_directory.h"
 #include "nmea/nmea_sentence.h"
 
@@ -11,10 +12,10 @@ void ProprietaryMessage::clear() {
   manufacturerName.clear();
 }
 
-bool ProprietaryMessage::decode(const NmeaSentence& sentence) {
-  sentenceText = sentence.text();
+bool ProprietaryMessage::decodeFrom(FieldReader& reader) {
+  sentenceText = reader.sentenceText();
   // The characters after the "P" of the address field.
-  const std::string_view address = sentence.fieldView(0);
+  const std::string_view address = reader.field(0);
   manufacturerCode.assign(address.substr(std::min<std::size_t>(1, address.size()), 3));
   manufacturerName.assign(builtInManufacturers().nameOf(manufacturerCode));
   return true;

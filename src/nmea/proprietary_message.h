@@ -15,7 +15,7 @@ class ProprietaryMessage : public NmeaMessage {
 
   void clear() override;
   // Accepts any sentence; no checksum test.
-  bool decode(const NmeaSentence& sentence) override;
+  bool decodeFrom(FieldReader& reader) override;
   // "$" + talker + "P", then the whole stored sentence as one field, then the checksum.
   bool encode(NmeaSentence& sentence) const override;
 };

@@ -1,12 +1,12 @@
 // The recommended-minimum sentences RMC, RMB and RMA: unlike the other types they refuse a
-// sentence that carries no checksum ("Missing Checksum").
+// sentence that carries no checksum ("Missing Checksum") under the original rule.
 #pragma once
 
 #include <string>
 
-#include "nmea/field_list.h"
 #include "nmea/nmea_time.h"
 #include "nmea/nmea_values.h"
+#include "nmea/pattern_message.h"
 
 class RmcMessage : public PatternMessage<RmcMessage> {
  public:
@@ -21,6 +21,8 @@ class RmcMessage : public PatternMessage<RmcMessage> {
   std::string date;
   double magneticVariation = 0.0;
   LonHemisphere variationDirection = LonHemisphere::Unset;
+  std::string modeIndicator;       // tail, NMEA 2.3: A autonomous, D differential, N not valid, ...
+  std::string navigationalStatus;  // tail, NMEA 4.1: S safe, C caution, U unsafe, V none given
 
   template <class V>
   void fields(V& v) {
@@ -33,8 +35,14 @@ class RmcMessage : public PatternMessage<RmcMessage> {
     v(9, date);
     v(10, magneticVariation);
     v(11, variationDirection);
+    v.tail([&] {
+      v(12, "modeIndicator", modeIndicator);
+      v(13, "navigationalStatus", navigationalStatus);
+    });
   }
   void describeTo(std::string& out) const override;
+  // A navigational status "V" only says that the device gives none.
+  bool saysNotValid() const override { return modeIndicator == "N" || status == NmeaFlag::No; }
 };
 
 class RmbMessage : public PatternMessage<RmbMessage> {
@@ -51,6 +59,7 @@ class RmbMessage : public PatternMessage<RmbMessage> {
   double bearingToDestination = 0.0;  // degrees true
   double closingVelocity = 0.0;
   NmeaFlag arrived = NmeaFlag::Unset;
+  std::string modeIndicator;  // tail, NMEA 2.3: A autonomous, D differential, N not valid, ...
 
   template <class V>
   void fields(V& v) {
@@ -65,7 +74,9 @@ class RmbMessage : public PatternMessage<RmbMessage> {
     v(11, bearingToDestination);
     v(12, closingVelocity);
     v(13, arrived);
+    v.tail([&] { v(14, "modeIndicator", modeIndicator); });
   }
+  bool saysNotValid() const override { return modeIndicator == "N"; }
 };
 
 class RmaMessage : public PatternMessage<RmaMessage> {

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-bool XdrMessage::decode(const NmeaSentence& sentence) {
-  FieldReader reader(sentence);
-  readings.clear();
-  for (int first = 1; !reader.field(first + 1).empty(); first += 4) {
-    reader(first, readings.emplace_back());
-  }
-  return true;
+bool XdrMessage::decodeFrom(FieldReader& reader) {
+  return readWholeText(reader, [this](FieldReader& whole) {
+    readings.clear();
+    for (int first = 1; !whole.field(first + 1).empty(); first += 4) {
+      whole(first, readings.emplace_back());
+    }
+    return true;
+  });
 }
 
 bool XdrMessage::encode(NmeaSentence& sentence) const {
@@ -24,19 +25,20 @@ void SfiMessage::clear() {
   for (ScanChannel& channel : channels) channel.clear();
 }
 
-bool SfiMessage::decode(const NmeaSentence& sentence) {
-  FieldReader reader(sentence);
+bool SfiMessage::decodeFrom(FieldReader& reader) {
   const int lastField = static_cast<std::uint16_t>(reader.dataFieldCount());
-  if (reader.checksumStateAt(lastField + 1) == NmeaFlag::Yes) {
-    setError("Invalid Checksum");
+  if (const char* refusal = reader.checksumRefusal(lastField + 1, false)) {
+    setError(refusal);
     return false;
   }
-  totalSentences = realOf(reader.field(1));
-  sentenceNumber = realOf(reader.field(2));
-  for (ScanChannel& channel : channels) channel.clear();
-  const int pairs = std::min((lastField - 2) / 2, static_cast<int>(channels.size()));
-  for (int i = 0; i < pairs; ++i) reader(3 + 2 * i, channels[i]);
-  return true;
+  return readWholeText(reader, [this, lastField](FieldReader& whole) {
+    totalSentences = realOf(whole.field(1));
+    sentenceNumber = realOf(whole.field(2));
+    for (ScanChannel& channel : channels) channel.clear();
+    const int pairs = std::min((lastField - 2) / 2, static_cast<int>(channels.size()));
+    for (int i = 0; i < pairs; ++i) whole(3 + 2 * i, channels[i]);
+    return true;
+  });
 }
 
 bool SfiMessage::encode(NmeaSentence& sentence) const {

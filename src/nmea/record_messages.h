@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "nmea/field_list.h"
+#include "nmea/pattern_message.h"
 #include "nmea/record_types.h"
 
 // Transducer measurements, four fields each, up to the first group without a measurement.
@@ -19,7 +19,7 @@ class XdrMessage : public NmeaMessage {
 
   void clear() override { readings.clear(); }
   // No checksum test; never fails.
-  bool decode(const NmeaSentence& sentence) override;
+  bool decodeFrom(FieldReader& reader) override;
   bool encode(NmeaSentence& sentence) const override;
 };
 
@@ -34,7 +34,7 @@ class SfiMessage : public NmeaMessage {
 
   void clear() override;
   // Pairs beyond the sixth are not kept.
-  bool decode(const NmeaSentence& sentence) override;
+  bool decodeFrom(FieldReader& reader) override;
   // Always six pairs, cleared ones included.
   bool encode(NmeaSentence& sentence) const override;
 };

@@ -7,13 +7,14 @@ void RteMessage::clear() {
   waypointIds.clear();
 }
 
-bool RteMessage::decode(const NmeaSentence& sentence) {
-  FieldReader reader(sentence);
-  waypointIds.clear();
-  fields(reader);
-  const int lastField = static_cast<std::uint16_t>(reader.dataFieldCount());
-  for (int n = 5; n <= lastField; ++n) waypointIds.emplace_back(reader.field(n));
-  return true;
+bool RteMessage::decodeFrom(FieldReader& reader) {
+  return readWholeText(reader, [this](FieldReader& whole) {
+    waypointIds.clear();
+    fields(whole);
+    const int lastField = static_cast<std::uint16_t>(whole.dataFieldCount());
+    for (int n = 5; n <= lastField; ++n) waypointIds.emplace_back(whole.field(n));
+    return true;
+  });
 }
 
 bool RteMessage::encode(NmeaSentence& sentence) const {

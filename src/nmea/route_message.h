@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "nmea/field_list.h"
+#include "nmea/pattern_message.h"
 
 class RteMessage : public PatternMessage<RteMessage> {
  public:
@@ -27,6 +27,6 @@ class RteMessage : public PatternMessage<RteMessage> {
 
   void clear() override;
   // Replaces the waypoint list by the fields from 5 to the last data field.
-  bool decode(const NmeaSentence& sentence) override;
+  bool decodeFrom(FieldReader& reader) override;
   bool encode(NmeaSentence& sentence) const override;
 };

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "nmea/field_list.h"
 #include "nmea/nmea_time.h"
+#include "nmea/pattern_message.h"
 
 class ZdaMessage : public PatternMessage<ZdaMessage> {
  public:
@@ -31,7 +31,7 @@ class ZdaMessage : public PatternMessage<ZdaMessage> {
     v(5, zoneHours);
     v(6, zoneMinutes);
   }
-  bool decode(const NmeaSentence& sentence) override;
+  bool decodeFrom(FieldReader& reader) override;
 };
 
 class ZzuMessage : public PatternMessage<ZzuMessage> {

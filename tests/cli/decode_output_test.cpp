@@ -1,9 +1,9 @@
-// The decode output of a slice of the real captures, one line of every kind the captures hold
-// (type, talker, verdict, hemispheres), against the output recorded before the decoder was
-// made faster: descriptions, errors and written-back sentences stay byte for byte the same.
-// Lines without a time of their own are left out, since their description shows the clock.
+// The decode output of slices of the real captures against recorded output: descriptions,
+// errors, written-back sentences and named fields stay byte for byte the same. Lines without
+// a time of their own are left out, since their description shows the clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -25,6 +25,31 @@ TEST(DecodeOutput, MatchesTheOutputRecordedForACorpusSlice) {
   }
   EXPECT_FALSE(std::getline(recorded, expected)) << "recorded output left over";
   EXPECT_GT(compared, 100);
+}
+
+// One slice per corpus file, the first line of each kind (tests/cli/remake_modern_goldens.py
+// made them and tells how); the recorded output's first line is its header.
+TEST(DecodeOutput, ModernDecodingMatchesTheOutputRecordedForEachCorpusFile) {
+  const std::filesystem::path folder = EZZ_SOURCE_DIR "/tests/cli/data/modern";
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() != ".txt") continue;
+    std::filesystem::path recordedPath = entry.path();
+    recordedPath.replace_extension(".jsonl");
+    std::ifstream lines(entry.path(), std::ios::binary);
+    std::ifstream recorded(recordedPath, std::ios::binary);
+    ASSERT_TRUE(lines && recorded) << recordedPath;
+    std::string line;
+    std::string expected;
+    ASSERT_TRUE(std::getline(recorded, expected) && expected.starts_with("# ")) << recordedPath;
+    while (std::getline(lines, line)) {
+      ASSERT_TRUE(std::getline(recorded, expected)) << "no recorded output for " << line;
+      EXPECT_EQ(decodeLineAsJson(line, true), expected) << entry.path() << ": " << line;
+    }
+    EXPECT_FALSE(std::getline(recorded, expected)) << "recorded output left over";
+    ++files;
+  }
+  EXPECT_GT(files, 100);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// The single-pass field index must read exactly what NmeaSentence reads, on any text.
+// The single-pass field index must read exactly what NmeaSentence reads, on any text, and its
+// two passes (SSE2 and byte by byte) must build the same index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "nmea/field_index.h"
 #include "nmea/field_list.h"
 #include "nmea/nmea_sentence.h"
 
@@ -13,13 +16,32 @@ namespace {
 
 using namespace std::string_literals;
 
+// The passes agree on every part of the index; the SSE2 one runs where the machine has it.
+void expectSameIndex(const std::string& text) {
+  FieldIndex bytewise;
+  indexFieldsBytewise(text, bytewise);
+#if defined(__SSE2__)
+  FieldIndex sse2;
+  indexFieldsSse2(text, sse2);
+  ASSERT_EQ(sse2.indexed, bytewise.indexed) << text;
+  EXPECT_TRUE(std::equal(sse2.starts, sse2.starts + sse2.indexed, bytewise.starts)) << text;
+  EXPECT_EQ(sse2.dataFields, bytewise.dataFields) << text;
+  EXPECT_EQ(sse2.checksum, bytewise.checksum) << text;
+  EXPECT_EQ(sse2.zeroByte, bytewise.zeroByte) << text;
+#endif
+}
+
 void expectSameReading(const std::string& text) {
+  expectSameIndex(text);
   NmeaSentence sentence;
   sentence.assign(text);
   FieldReader reader(sentence);
   int count = 0;
   for (char c : text) count += (c == ',' || c == '*') ? 1 : 0;
   EXPECT_EQ(reader.dataFieldCount(), sentence.dataFieldCount()) << text;
+  FieldIndex index;
+  indexFields(text, index);
+  EXPECT_EQ(index.checksum, sentence.computeChecksum()) << text;
   for (int n = -2; n <= count + 2; ++n) {
     ASSERT_EQ(reader.field(n), sentence.fieldView(n)) << "field " << n << " of " << text;
     ASSERT_EQ(reader.checksumStateAt(n), sentence.checksumStateAt(n))

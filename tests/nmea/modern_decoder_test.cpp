@@ -265,13 +265,4 @@ TEST(ModernTalkerNames, NameTodaysSystemsAndKeepTheCataloguesNames) {
   }
 }
 
-TEST(ModernTypes, AreNoneOfTheCataloguesTypes) {
-  // A later type with a catalogue mnemonic would hide the catalogue's type.
-  NmeaDecoder catalogue;
-  for (const char* mnemonic :
-       {"GNS", "GST", "GBS", "GRS", "DTM", "TXT", "THS", "DBS", "MDA", "MWD", "VWR", "VWT"}) {
-    EXPECT_EQ(catalogue.find(mnemonic), nullptr) << mnemonic;
-  }
-}
-
 }  // namespace

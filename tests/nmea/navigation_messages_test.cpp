@@ -131,6 +131,24 @@ TEST_F(GsvTest, MessageNumberOutsideOneToThreeWritesNoRecord) {
   }
 }
 
+// A signal ID after the last satellite is the tail of NMEA 4.1: the original rule reads it as
+// the next satellite's identifier, the last-"*" rule as the signal and no satellite.
+TEST_F(GsvTest, SignalIdAfterTheLastSatelliteIsATailUnderTheLastStarRule) {
+  const NmeaSentence withSignal = sentenceOf(framedSentence("GPGSV,3,3,09,05,10,200,30,7"));
+  ASSERT_TRUE(gsv.decode(withSignal));
+  EXPECT_EQ(gsv.satellites[9].id, 7);
+  FieldReader reader(withSignal, ChecksumRule::AtLastStar);
+  ASSERT_TRUE(gsv.decodeFrom(reader));
+  EXPECT_EQ(gsv.satellites[8], (SatelliteInView{5, 10, 200, 30}));
+  EXPECT_EQ(gsv.satellites[9], (SatelliteInView{0, 0, 0, -1}));
+  EXPECT_EQ(gsv.signalId, 7);
+  std::vector<NamedField> fields;
+  gsv.list(reader, fields);
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields[0].name, "signalId");
+  EXPECT_EQ(fields[0].number, 7);
+}
+
 TEST_F(GsvTest, EncodeWritesOnlyTheAddressAndClearResetsTheRatios) {
   EXPECT_EQ(encoded(gsv), framedSentence("--GSV"));
   EXPECT_FALSE(

@@ -183,6 +183,25 @@ TEST(NmeaDecoder, TableHoldsEveryTypeOnceInByteOrder) {
   EXPECT_EQ(decoder.find(std::string_view("P\0", 2)), nullptr);
 }
 
+// The later types have rows of their own, marked: the original rule does not know them, and
+// none hides a type of the catalogue.
+TEST(NmeaDecoder, LaterTypesAreKnownUnderTheLastStarRuleOnly) {
+  NmeaDecoder original;
+  NmeaDecoder modern(ChecksumRule::AtLastStar);
+  for (const char* mnemonic :
+       {"DBS", "DTM", "GBS", "GNS", "GRS", "GST", "MDA", "MWD", "THS", "TXT", "VWR", "VWT"}) {
+    EXPECT_EQ(original.find(mnemonic), nullptr) << mnemonic;
+    const NmeaMessage* later = modern.find(mnemonic);
+    ASSERT_NE(later, nullptr) << mnemonic;
+    EXPECT_EQ(later->mnemonic, mnemonic);
+  }
+  for (const NmeaMessage* message : original.messages()) {
+    const NmeaMessage* same = modern.find(message->mnemonic);
+    ASSERT_NE(same, nullptr) << message->mnemonic;
+    EXPECT_EQ(same->mnemonic, message->mnemonic);
+  }
+}
+
 // Every type writes a sentence from its cleared values that the decoder takes back as the same
 // type. A proprietary sentence needs an address that starts with "P".
 TEST(NmeaDecoder, EveryTypeDecodesWhatItEncodes) {

@@ -268,6 +268,13 @@ class SnapshotTaker {
   // Written in hex but read as decimal (GXA), so it cannot survive a round trip.
   void decimalAsHex(int, std::uint16_t&) {}
   void integerAsReal(int, double& m) { s_.reals.push_back(m); }
+  template <class Member>
+  void operator()(int n, std::string_view, Member& m) {
+    (*this)(n, m);
+  }
+  // A tail is never written, so it takes no part in a round trip.
+  template <class Items>
+  void tail(Items&&) {}
 
  private:
   Snapshot& s_;
@@ -442,6 +449,22 @@ TEST(PatternRoundTrip, EveryTypeFromASample) {
   for (const TypeCase& type : allPatternTypes()) {
     SCOPED_TRACE(type.mnemonic);
     roundTrip(type, framedSentence(type.sample));
+  }
+}
+
+// Under the last-"*" rule a type reads the line as received, not cut to its own fields: fields
+// after its own (a tail, or anything) change none of its values, and its checksum is not judged.
+TEST(PatternTypes, ReadTheSameValuesWhateverFollowsTheirFieldsUnderTheLastStarRule) {
+  for (const TypeCase& type : allPatternTypes()) {
+    SCOPED_TRACE(type.mnemonic);
+    std::unique_ptr<NmeaMessage> original = type.make();
+    ASSERT_TRUE(original->decode(sentenceOf(framedSentence(type.sample))));
+    const std::string longer = framedSentence(type.sample + ",7,7,7,7");
+    std::unique_ptr<NmeaMessage> modern = type.make();
+    const NmeaSentence badlySummed = sentenceOf(longer.substr(0, longer.size() - 4) + "00\r\n");
+    FieldReader reader(badlySummed, ChecksumRule::AtLastStar);
+    ASSERT_TRUE(modern->decodeFrom(reader));
+    expectSameValues(type.snapshot(*original), type.snapshot(*modern), type.sample);
   }
 }
 

@@ -3,18 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "../link/test_support.h"
-#include "nmea/nmea_decoder.h"
 #include "receive/received_sentence_decoder.h"
+#include "recorded_posts.h"
 
 namespace {
-
-const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
-
-std::string descriptionOf(const std::string& sentence) {
-  NmeaDecoder decoder;
-  decoder.setText(sentence + "\r\n").decode();
-  return decoder.description();
-}
 
 struct DecodeCase {
   const char* name;
@@ -36,7 +28,7 @@ TEST_P(DecodeReceived, PostsTheDescriptionOfADecodedLine) {
     return;
   }
   ASSERT_EQ(posts.size(), 1u);
-  EXPECT_EQ(posts[0].text, descriptionOf(kGga) + "\r\n");
+  EXPECT_EQ(posts[0].text, kGgaPost);
   EXPECT_EQ(posts[0].kind, ReceiveTextKind::Decoded);
   EXPECT_FALSE(posts[0].highlight);
 }
@@ -57,17 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(DecodeReceivedPieces, SentencesRunTogetherAreEachDecodedInOrder) {
-  const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
   RecordingTarget target;
   ReceivedSentenceDecoder decoder;
-  EXPECT_TRUE(decodeReceived(kGga + rmc + kGga, decoder, target, 0));
+  EXPECT_TRUE(decodeReceived(kGga + kRmc + kGga, decoder, target, 0));
   EXPECT_EQ(target.texts(ReceiveTextKind::Decoded),
-            (std::vector<std::string>{descriptionOf(kGga) + "\r\n", descriptionOf(rmc) + "\r\n",
-                                      descriptionOf(kGga) + "\r\n"}));
-}
-
-TEST(DecodeReceivedGga, HasADescription) {
-  EXPECT_FALSE(descriptionOf(kGga).empty());
+            (std::vector<std::string>{kGgaPost, kRmcPost, kGgaPost}));
 }
 
 }  // namespace
@@ -112,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SwitchedCase{"OriginalRefusesAModeField", false, true, kRmcWithMode,
                      ReceiveTextKind::Refused, "Refused, checksum valid: RMC, Invalid Checksum"},
-        SwitchedCase{"ModernDecodesIt", true, true, kRmcWithMode, ReceiveTextKind::Decoded, "At "},
+        SwitchedCase{"ModernDecodesIt", true, true, kRmcWithMode, ReceiveTextKind::Decoded,
+                     kRmcPost},
         SwitchedCase{"RefusedSilentlyByDefault", false, false, kRmcWithMode,
                      ReceiveTextKind::Received, ""},
         SwitchedCase{"ModernRefusesABadChecksum", true, true,

@@ -10,20 +10,12 @@
 #include <iterator>
 
 #include "../link/test_support.h"
-#include "nmea/nmea_decoder.h"
 #include "receive/receive_log.h"
+#include "recorded_posts.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
-
-std::string ggaDescription() {
-  NmeaDecoder decoder;
-  decoder.setText(kGga + "\r\n").decode();
-  return decoder.description() + "\r\n";
-}
 
 int threadCount() {
   int count = 0;
@@ -60,7 +52,7 @@ TEST_F(ReceiveTest, ChunksArePostedRawAndSentencesDecoded) {
   ASSERT_TRUE(receivedAtLeast(kGga.size() + 2));
   ASSERT_TRUE(target.waitUntil([&] { return !target.texts(ReceiveTextKind::Decoded).empty(); }));
   EXPECT_EQ(target.joined(ReceiveTextKind::Received), kGga + "\r\n");
-  EXPECT_EQ(target.texts(ReceiveTextKind::Decoded), std::vector<std::string>{ggaDescription()});
+  EXPECT_EQ(target.texts(ReceiveTextKind::Decoded), std::vector<std::string>{kGgaPost});
 }
 
 TEST_F(ReceiveTest, ThreeHundredBytesAtOnceArriveInOrderInChunksOf128AtMost) {
@@ -79,8 +71,7 @@ TEST_F(ReceiveTest, SentenceSplitAcrossChunksIsDecodedOnceWhole) {
   peer->write(kGga.substr(20) + "\r\n" + kGga + "\r\n");
   ASSERT_TRUE(target.waitUntil([&] { return target.texts(ReceiveTextKind::Decoded).size() == 2; }));
   std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(target.texts(ReceiveTextKind::Decoded),
-            (std::vector<std::string>{ggaDescription(), ggaDescription()}));
+  EXPECT_EQ(target.texts(ReceiveTextKind::Decoded), (std::vector<std::string>{kGgaPost, kGgaPost}));
 }
 
 TEST_F(ReceiveTest, ZeroBytesAndWhatFollowsThemArePassedOn) {
@@ -101,8 +92,7 @@ TEST_F(ReceiveTest, ASentenceWithoutItsLineEndIsDecodedWhenTheNextDollarComes) {
   peer->write("\r\n");
   ASSERT_TRUE(target.waitUntil([&] { return target.texts(ReceiveTextKind::Decoded).size() == 2; }));
   std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(target.texts(ReceiveTextKind::Decoded),
-            (std::vector<std::string>{ggaDescription(), ggaDescription()}));
+  EXPECT_EQ(target.texts(ReceiveTextKind::Decoded), (std::vector<std::string>{kGgaPost, kGgaPost}));
 }
 
 TEST_F(ReceiveTest, EverySentenceOfAFastStreamIsDecodedOnce) {
