@@ -8,21 +8,18 @@ bool isSeparator(char c) {
   return c == ',' || c == '*';
 }
 
-// Under AtLastStar: the text before its last "*", or before its line end when it has none.
-std::string_view dataOf(std::string_view text) {
+}  // namespace
+
+std::string_view FieldReader::dataOf(std::string_view text) {
   const std::size_t star = text.rfind('*');
   if (star != std::string_view::npos && star > 0) return text.substr(0, star);
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
   return text;
 }
 
-}  // namespace
-
-FieldReader::FieldReader(std::string_view text, ChecksumRule rule)
-    : sentenceText_(text),
-      text_(rule == ChecksumRule::AtLastStar ? dataOf(sentenceText_) : sentenceText_),
-      rule_(rule) {
+void FieldReader::buildIndex() const {
   indexFields(text_, index_);
+  indexBuilt_ = true;
   const int indexed = index_.indexed;
   // Every field of the index ends before the next start; the last one at the end of the text
   // when no separator was left out of the index.
@@ -34,6 +31,17 @@ FieldReader::FieldReader(std::string_view text, ChecksumRule rule)
 
 std::string_view FieldReader::scannedField(int n) const {
   if (n < 0) return {};
+  if (!indexBuilt_) {
+    // The address field as the index would cut it: up to the first separator or zero byte.
+    if (n == 0) {
+      if (text_.size() <= 1) return {};
+      std::size_t end = 1;
+      while (end < text_.size() && !isSeparator(text_[end]) && text_[end] != '\0') ++end;
+      return text_.substr(1, end - 1);
+    }
+    buildIndex();
+    return field(n);
+  }
   std::size_t start = 0;
   if (n < index_.indexed) {
     start = index_.starts[n];
@@ -61,6 +69,7 @@ std::string_view FieldReader::scannedField(int n) const {
 }
 
 NmeaFlag FieldReader::checksumStateAt(int n) const {
+  if (!indexBuilt_) buildIndex();
   std::string_view checkField = field(n);
   if (checkField.empty()) return NmeaFlag::Unset;
   // The usual field, two hex digits and then no third ("47\r\n"), reads without hexValue.

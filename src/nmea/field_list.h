@@ -54,7 +54,10 @@ class FieldReader {
  public:
   explicit FieldReader(const NmeaSentence& sentence, ChecksumRule rule = ChecksumRule::AtFixedField)
       : FieldReader(sentence.text(), rule) {}
-  explicit FieldReader(std::string_view text, ChecksumRule rule = ChecksumRule::AtFixedField);
+  explicit FieldReader(std::string_view text, ChecksumRule rule = ChecksumRule::AtFixedField)
+      : sentenceText_(text),
+        text_(rule == ChecksumRule::AtLastStar ? dataOf(text) : text),
+        rule_(rule) {}
   // The reader keeps views into the text: never of a temporary sentence.
   FieldReader(NmeaSentence&&, ChecksumRule = ChecksumRule::AtFixedField) = delete;
 
@@ -78,7 +81,10 @@ class FieldReader {
     return nullptr;
   }
   bool readsTail() const { return rule_ == ChecksumRule::AtLastStar; }
-  int dataFieldCount() const { return index_.dataFields; }
+  int dataFieldCount() const {
+    if (!indexBuilt_) buildIndex();
+    return index_.dataFields;
+  }
   // The whole text given, checksum and line end included.
   std::string_view sentenceText() const { return sentenceText_; }
   // What is read: the whole text, or under AtLastStar the data before the checksum.
@@ -163,17 +169,25 @@ class FieldReader {
  private:
   static constexpr int kIndexedFields = FieldIndex::kIndexedFields;
 
+  // Under AtLastStar: the text before its last "*", or before its line end when it has none.
+  static std::string_view dataOf(std::string_view text);
   double realAt(int n) const { return realOf(field(n), text_.data() + text_.size()); }
-  // Fields the index cannot cut out alone: beyond it, or in a text with zero bytes.
+  // Fields the index cannot cut out alone: beyond it, in a text with zero bytes, or before the
+  // index is built.
   std::string_view scannedField(int n) const;
+  // The index is built on the first read past the address field: a proprietary sentence reads
+  // nothing else, and its pass cost the original decoding 2.5 % of its instructions.
+  void buildIndex() const;
 
   std::string_view sentenceText_;
   std::string_view text_;  // what is read: all of it, or the data before the last "*"
   ChecksumRule rule_;
   // After the last indexed start, the end of the text plus one when the index holds them all.
-  FieldIndex index_;
-  // The fields that field() cuts from the index alone: 0 when zero bytes may end fields early.
-  int cutFields_ = 0;
+  mutable FieldIndex index_;
+  // The fields that field() cuts from the index alone: 0 when zero bytes may end fields early,
+  // and until the index is built.
+  mutable int cutFields_ = 0;
+  mutable bool indexBuilt_ = false;
 };
 
 // Runs read(reader) on the whole text by the original rule. The types without a fixed checksum

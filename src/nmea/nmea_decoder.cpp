@@ -267,6 +267,14 @@ void assignIfDifferent(std::string& text, std::string_view value) {
   if (!sameText(text, value)) text.assign(value);
 }
 
+// The message object of a mnemonic, or null; the later types only under AtLastStar.
+[[gnu::always_inline]] inline NmeaMessage* messageOf(DecoderMessages& objects,
+                                                     std::string_view mnemonic, ChecksumRule rule) {
+  const int row = rowOf(mnemonic);
+  if (row < 0 || (kTypes[row].later && rule != ChecksumRule::AtLastStar)) return nullptr;
+  return &objects.objectAt(static_cast<std::size_t>(row));
+}
+
 }  // namespace
 
 std::string_view candidateMnemonic(std::string_view address) {
@@ -318,12 +326,16 @@ bool NmeaDecoder::decode() {
   if (!isFramed()) return false;
   const std::string_view candidate = candidateMnemonic(objects->sentence.fieldView(0));
   assignIfDifferent(objects->receivedMnemonic, candidate);
-  return decodeAs(candidate);
+  return decodeAsType(candidate);
 }
 
 bool NmeaDecoder::decodeAs(std::string_view mnemonic) {
+  return decodeAsType(mnemonic);
+}
+
+[[gnu::always_inline]] inline bool NmeaDecoder::decodeAsType(std::string_view mnemonic) {
   objects->fields.clear();
-  NmeaMessage* message = find(mnemonic);
+  NmeaMessage* message = messageOf(*objects, mnemonic, rule_);
   if (message == nullptr) {
     objects->lastError.assign(mnemonic).append(" is an unknown type of sentence");
     return false;
@@ -370,7 +382,5 @@ std::span<NmeaMessage* const> NmeaDecoder::messages() const {
 }
 
 NmeaMessage* NmeaDecoder::find(std::string_view mnemonic) const {
-  const int row = rowOf(mnemonic);
-  if (row < 0 || (kTypes[row].later && rule_ != ChecksumRule::AtLastStar)) return nullptr;
-  return &objects->objectAt(static_cast<std::size_t>(row));
+  return messageOf(*objects, mnemonic, rule_);
 }

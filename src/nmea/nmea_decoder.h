@@ -65,6 +65,10 @@ class NmeaDecoder {
   NmeaMessage* find(std::string_view mnemonic) const;
 
  private:
+  // The work of decode() and decodeAs(), inlined into both: a call more per line showed in the
+  // decoding's time.
+  bool decodeAsType(std::string_view mnemonic);
+
   // The message objects, the line and the results, in one block that a thread hands on from
   // a destroyed decoder to the next one it makes.
   std::unique_ptr<DecoderMessages> objects;

@@ -47,6 +47,13 @@ void expectSameReading(const std::string& text) {
     ASSERT_EQ(reader.checksumStateAt(n), sentence.checksumStateAt(n))
         << "field " << n << " of " << text;
   }
+  // A reader cuts field 0 without its index until it reads something else: the same field.
+  for (const ChecksumRule rule : {ChecksumRule::AtFixedField, ChecksumRule::AtLastStar}) {
+    FieldReader fresh(sentence, rule);
+    const std::string_view unindexed = fresh.field(0);
+    fresh.dataFieldCount();
+    EXPECT_EQ(unindexed, fresh.field(0)) << text;
+  }
 }
 
 TEST(FieldReader, AgreesWithTheSentenceOnOddTexts) {
