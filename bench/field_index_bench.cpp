@@ -8,24 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "corpus_lines.h"
 #include "nmea/field_index.h"
 
 namespace {
-
-const std::vector<std::string>& corpusLines() {
-  static const std::vector<std::string> lines = [] {
-    const std::string path = std::string(EZZ_CORPUS_DIR) + "/sentences.txt";
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> read;
-    for (std::string line; std::getline(in, line);) read.push_back(line + "\r\n");
-    if (read.empty()) {
-      std::cerr << "field_index_bench: no sentences in " << path << '\n';
-      std::exit(1);
-    }
-    return read;
-  }();
-  return lines;
-}
 
 template <void (*pass)(std::string_view, FieldIndex&)>
 void runPass(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "corpus_lines.h"
 #include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
 
@@ -72,21 +73,6 @@ class AllocationCounter {
  private:
   std::size_t start_;
 };
-
-const std::vector<std::string>& corpusLines() {
-  static const std::vector<std::string> lines = [] {
-    const std::string path = std::string(EZZ_CORPUS_DIR) + "/sentences.txt";
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> read;
-    for (std::string line; std::getline(in, line);) read.push_back(line + "\r\n");
-    if (read.empty()) {
-      std::cerr << "nmea_bench: no sentences in " << path << '\n';
-      std::exit(1);
-    }
-    return read;
-  }();
-  return lines;
-}
 
 // The share of the lines handled that were decoded.
 double decodedShare(std::size_t decoded, const benchmark::State& state) {
