@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "simulate/route_file.h"
@@ -45,6 +46,16 @@ bool readNumber(std::string_view text, double& value) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
          std::isfinite(value);
 }
+
+// A number read from the file as a message shows it: "40", "7.5", "4e+99".
+std::string numberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+// The highest week number taken: weeks are counted from 1980, modulo 1024 in YUMA files.
+constexpr double kLatestWeek = 100000;
 
 // The YUMA keys in the order a block lists them; the value follows the colon.
 constexpr std::string_view kYumaKeys[] = {"ID",
@@ -102,6 +113,13 @@ bool parseYumaAlmanac(const std::string& text, const std::string& name,
     if (++next < std::size(kYumaKeys)) continue;
     next = 0;
     if (values[1] != 0) continue;  // unhealthy: not in the sky for receivers
+    // Checked before they become whole numbers: a conversion out of range is undefined.
+    if (values[0] < 1 || values[0] > 32 || values[6] < 1000) {
+      return fail("satellite " + numberText(values[0]) + " has no usable orbit");
+    }
+    if (values[12] < 0 || values[12] > kLatestWeek) {
+      return fail("week " + numberText(values[12]) + " is out of range");
+    }
     AlmanacEntry entry;
     entry.id = static_cast<int>(values[0]);
     entry.eccentricity = values[2];
@@ -116,9 +134,6 @@ bool parseYumaAlmanac(const std::string& text, const std::string& name,
     int week = static_cast<int>(values[12]) % 1024;
     while (week + 1024 <= 2400 + 512) week += 1024;
     entry.weekStart = kGpsEpoch + std::chrono::weeks(week);
-    if (entry.id < 1 || entry.id > 32 || entry.sqrtSemiMajorAxis < 1000) {
-      return fail("satellite " + std::to_string(entry.id) + " has no usable orbit");
-    }
     entries.push_back(entry);
   }
   if (next != 0) return fail("the last satellite's block is cut short");

@@ -120,9 +120,16 @@ TEST(Yuma, MalformedAlmanacsNameTheLine) {
   badNumber.replace(badNumber.find("0.9878943779"), 12, "zero point 9");
   std::string cut = kYumaBlock;
   cut.resize(cut.find("Af0"));
+  // Numbers too large for whole numbers are refused, not converted.
+  std::string hugeWeek = kYumaBlock;
+  hugeWeek.replace(hugeWeek.find("356\n\n"), 3, std::string(100, '9'));
+  std::string hugeId = kYumaBlock;
+  hugeId.replace(hugeId.find("01\nHealth"), 2, "4e99");
   const std::pair<std::string, const char*> cases[] = {
       {badNumber, "a.alm:6: the value of Orbital Inclination is not a number"},
       {cut, "a.alm:11: the last satellite's block is cut short"},
+      {hugeWeek, "a.alm:14: week 1e+100 is out of range"},
+      {hugeId, "a.alm:14: satellite 4e+99 has no usable orbit"},
       {"ID: 01\nEccentricity: 0\n", "a.alm:2: expected Health"},
       {"hello\n", "a.alm:1: expected \"key: value\""},
   };
