@@ -8,6 +8,9 @@
 #include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
 
+// Where the target leaves the bytes it read, so that the reads are not optimised away.
+static volatile char readBytes = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   NmeaDecoder decoder;
@@ -19,11 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   ModernDecoder modern;
   if (modern.decode(input)) {
-    // Every named field's text must lie in the decoded line.
-    volatile char last = 0;
+    // Every named field's text must lie in the decoded line: reading its last byte shows it.
+    char last = 0;
     for (const NamedField& field : modern.fields()) {
-      if (!field.text.empty()) last = field.text.back();
+      if (!field.text.empty()) last = static_cast<char>(last ^ field.text.back());
     }
+    readBytes = last;
     const std::string encoded = modern.encodeParsed();
     modern.decode(encoded);
   }

@@ -10,6 +10,11 @@ bool isSeparator(char c) {
 
 }  // namespace
 
+FieldReader::FieldReader(std::string_view text, ChecksumRule rule)
+    : sentenceText_(text),
+      text_(rule == ChecksumRule::AtLastStar ? dataOf(text) : text),
+      rule_(rule) {}
+
 std::string_view FieldReader::dataOf(std::string_view text) {
   const std::size_t star = text.rfind('*');
   if (star != std::string_view::npos && star > 0) return text.substr(0, star);

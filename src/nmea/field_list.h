@@ -54,10 +54,8 @@ class FieldReader {
  public:
   explicit FieldReader(const NmeaSentence& sentence, ChecksumRule rule = ChecksumRule::AtFixedField)
       : FieldReader(sentence.text(), rule) {}
-  explicit FieldReader(std::string_view text, ChecksumRule rule = ChecksumRule::AtFixedField)
-      : sentenceText_(text),
-        text_(rule == ChecksumRule::AtLastStar ? dataOf(text) : text),
-        rule_(rule) {}
+  // Out of line: inlined, the compiler warns of the index it cannot see is built before use.
+  explicit FieldReader(std::string_view text, ChecksumRule rule = ChecksumRule::AtFixedField);
   // The reader keeps views into the text: never of a temporary sentence.
   FieldReader(NmeaSentence&&, ChecksumRule = ChecksumRule::AtFixedField) = delete;
 
