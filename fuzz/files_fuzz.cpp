@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "simulate/constellation.h"
+#include "simulate/leg_navigation.h"
 #include "simulate/route_file.h"
+#include "simulate/route_sentences.h"
 #include "simulate/scenario.h"
 #include "simulate/scenario_file.h"
 #include "transmit/playback_log.h"
@@ -19,7 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<RoutePoint> points;
   switch (data[0] % 5) {
     case 0:
-      parseGpx(text, "fuzz.gpx", points, error);
+      // The waypoints' names become fields of the route sentences.
+      if (parseGpx(text, "fuzz.gpx", points, error)) {
+        std::vector<std::string> ids;
+        for (const Waypoint& waypoint : waypointsOf(points)) ids.push_back(waypoint.id);
+        rteSentences("GP", ids);
+      }
       break;
     case 1:
       parseCsvRoute(text, "fuzz.csv", points, error);

@@ -52,9 +52,13 @@ if [[ ! -d "$file_seeds" ]]; then
   mkdir -p "$file_seeds.tmp"
   printf '\x00<?xml version="1.0"?><gpx version="1.1"><rte><rtept lat="48.1" lon="11.5"/><rtept lat="48.2" lon="11.6"><time>2026-06-01T12:00:00Z</time></rtept></rte><trk><trkseg><trkpt lat="1" lon="2"/></trkseg></trk></gpx>' \
     >"$file_seeds.tmp/route.gpx"
+  printf '\x00<?xml version="1.0"?><gpx version="1.1"><rte><rtept lat="48.1" lon="11.5"><name>HARBOUR</name></rtept><rtept lat="48.2" lon="11.6"><name>Bou\xc3\xa9e, *red*</name></rtept></rte></gpx>' \
+    >"$file_seeds.tmp/named.gpx"
   printf '\x01lat,lon,speed\n48.1,11.5,10\n48.2,11.6\n' >"$file_seeds.tmp/route.csv"
   printf '\x02{"sentences": ["GGA", "RMC"], "talker": "GN", "speed": "10kn", "nmea": "4.11", "rate": 5, "seed": 7}' \
     >"$file_seeds.tmp/scenario.json"
+  printf '\x02{"route": "r.gpx", "sentences": ["RMB", "RTE"], "events": [{"jam": [30, 60]}, {"spoof": "120,500,90,2;300,10,0"}, {"time-jump": [5, -3600]}, {"leap-second": true}]}' \
+    >"$file_seeds.tmp/events.json"
   printf '\x03******** Week 356 almanac for PRN-01 ********\nID: 01\nHealth: 000\nEccentricity: 0.1138687134E-001\nTime of Applicability(s): 405504.0000\nOrbital Inclination(rad): 0.9878943779\nRate of Right Ascen(r/s): -0.7703178011E-008\nSQRT(A)  (m 1/2): 5153.622070\nRight Ascen at Week(rad): 0.1768097021E+001\nArgument of Perigee(rad): 0.938017297\nMean Anom(rad): -0.2106066713E+001\nAf0(s): 0.4692077637E-003\nAf1(s/s): 0.0000000000E+000\nweek: 356\n\n' \
     >"$file_seeds.tmp/week.alm"
   { printf '\x04'; head -c 2048 "$corpus_dir/gpsd/GPSmap-76S.log"; } >"$file_seeds.tmp/playback.log"

@@ -18,7 +18,9 @@ std::string settingsSummary(const Scenario& scenario) {
   std::string summary = "Simulated receiver:";
   for (const ScenarioOption& option : scenarioOptions()) {
     const std::string value = option.text(scenario);
-    if (!value.empty()) summary += " --" + std::string(option.name) + " " + value;
+    if (value.empty()) continue;
+    summary += " --" + std::string(option.name);
+    if (!option.valueName.empty()) summary += " " + value;  // a switch is on when named
   }
   return summary;
 }

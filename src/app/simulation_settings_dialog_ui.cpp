@@ -15,9 +15,14 @@
 
 namespace {
 
-// The values of a setting written "a|b|c", or none for a free one.
+// The values of a setting written "a|b|c", no and yes for a switch, or none for a free one.
 wxArrayString choicesOf(std::string_view valueName) {
   wxArrayString items;
+  if (valueName.empty()) {
+    items.Add("no");
+    items.Add("yes");
+    return items;
+  }
   if (valueName.find('|') == std::string_view::npos) return items;
   std::size_t start = 0;
   while (true) {
@@ -97,7 +102,8 @@ void SimulationSettingsDialog::showScenario(const Scenario& scenario) {
     if (auto text = textFields.find(name); text != textFields.end()) {
       text->second->ChangeValue(value);
     } else {
-      choiceFields.at(name)->SetStringSelection(value);
+      // A switch that is off has no text.
+      choiceFields.at(name)->SetStringSelection(value.empty() ? wxString("no") : value);
     }
   }
 }

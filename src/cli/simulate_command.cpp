@@ -37,8 +37,10 @@ constexpr int kFileError = 1;
 
 // Starts the simulated receiver's run in session; false (said on standard error) when it cannot.
 bool startRun(SendSession& session, std::shared_ptr<const ReceiverModel> model,
-              const RunStart& start, const SimulateOptions& options, const ImpairSettings& impair) {
+              const RunStart& start, const SimulateOptions& options, const ImpairSettings& impair,
+              bool failureNotice = true) {
   SendRequest request;
+  request.failureNotice = failureNotice;
   request.source = std::make_unique<ReceiverSource>(std::move(model), start,
                                                     RunLimits{options.count, options.duration});
   request.impair = impair;
@@ -46,6 +48,17 @@ bool startRun(SendSession& session, std::shared_ptr<const ReceiverModel> model,
   std::cerr << kThreadFailedMessage << "\n";
   return false;
 }
+
+// Writing to a file or standard output: the session's notices (the events, the impairments'
+// summary) go to standard error as lines.
+class NoticeTarget : public QuietTarget {
+ public:
+  void post(int, std::string text, ReceiveTextKind kind, bool) override {
+    if (kind != ReceiveTextKind::Notice) return;
+    if (text.ends_with("\r\n")) text.erase(text.size() - 2, 1);
+    std::cerr << text << std::flush;
+  }
+};
 
 int runToOutput(std::shared_ptr<const ReceiverModel> model, const RunStart& start,
                 const SimulateOptions& options, const ImpairSettings& impair) {
@@ -60,9 +73,10 @@ int runToOutput(std::shared_ptr<const ReceiverModel> model, const RunStart& star
   StoppablePaceClock clock;
   SignalStop signals([&] { clock.stop(); });
   FileOutput output(out);
-  QuietTarget quiet;
-  SendSession session(output, clock, quiet);
-  if (!startRun(session, std::move(model), start, options, impair)) return kFileError;
+  NoticeTarget notices;
+  SendSession session(output, clock, notices);
+  // The failure is told below, naming the output.
+  if (!startRun(session, std::move(model), start, options, impair, false)) return kFileError;
   if (signals.signalled()) session.stop();
   const SendResult result = session.wait();
   bool failed = result.end == SendEnd::WriteFailed;
@@ -72,7 +86,6 @@ int runToOutput(std::shared_ptr<const ReceiverModel> model, const RunStart& star
     reason = std::strerror(errno);
   }
   std::cerr << "simulate: " << result.departures << " bursts written\n";
-  if (result.impairCounts) std::cerr << result.impairCounts->summary() << "\n";
   if (failed) {
     std::cerr << (options.output == "-" ? "standard output" : options.output)
               << ": writing failed (" << reason << ")\n";
@@ -160,6 +173,13 @@ void addSimulateCommand(CLI::App& app, int& status) {
   options->port.addTo(*command);
   for (const ScenarioOption& option : scenarioOptions()) {
     const std::string name(option.name);
+    if (option.valueName.empty()) {  // a switch: given means yes
+      command->add_flag_function(
+          "--" + name,
+          [options, name](std::int64_t) { options->settings.emplace_back(name, "yes"); },
+          std::string(option.help));
+      continue;
+    }
     command
         ->add_option_function<std::string>(
             "--" + name,

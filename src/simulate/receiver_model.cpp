@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr double kRadiansPerDegree = M_PI / 180;
+
 std::vector<RoutePoint> routeOf(const Scenario& scenario, std::string& error) {
   std::vector<RoutePoint> points;
   if (!scenario.routePath.empty()) loadRoute(scenario.routePath, points, error);
@@ -43,6 +45,50 @@ std::pair<double, double> gaussianPair(std::uint64_t seed, std::int64_t millisec
   return {radius * std::cos(angle), radius * std::sin(angle)};
 }
 
+// The reported motion of a spoofed receiver: moved by the offset, and while the offset grows
+// its velocity is the true one plus the drift's.
+MotionState spoofedMotion(const MotionState& truth, const SpoofOffset& offset) {
+  MotionState state = truth;
+  GeographicLib::Geodesic::WGS84().Direct(truth.latitude, truth.longitude, offset.bearing,
+                                          offset.distance, state.latitude, state.longitude);
+  if (offset.driftRate > 0) {
+    const double east = truth.speed * std::sin(truth.course * kRadiansPerDegree) +
+                        offset.driftRate * std::sin(offset.bearing * kRadiansPerDegree);
+    const double north = truth.speed * std::cos(truth.course * kRadiansPerDegree) +
+                         offset.driftRate * std::cos(offset.bearing * kRadiansPerDegree);
+    state.speed = std::hypot(east, north);
+    if (state.speed > 0) {
+      state.course = std::fmod(std::atan2(east, north) / kRadiansPerDegree + 360, 360.0);
+    }
+  }
+  return state;
+}
+
+// C/N0 as the events make it: a spoofer's uniformly strong signals, a jammer's fade. Satellites
+// below the tracking threshold drop out; the highest of each system that remain are used.
+void reviseSignals(Sky& sky, bool spoofed, double attenuation) {
+  std::vector<SimulatedSatellite> kept;
+  std::vector<std::array<double, 3>> lines;
+  int perSystem = 0;
+  for (SimulatedSatellite satellite : sky.inView) {
+    const double strength = (spoofed ? kSpoofedCn0 : satellite.snr) - attenuation;
+    satellite.snr = static_cast<int>(std::lround(strength));
+    if (satellite.snr < kTrackingThreshold) continue;
+    if (kept.empty() || satellite.system != kept.back().system) perSystem = 0;
+    satellite.used = perSystem < kMaxUsedPerSystem;
+    if (satellite.used) {
+      ++perSystem;
+      const double elevation = satellite.elevation * kRadiansPerDegree;
+      const double azimuth = satellite.azimuth * kRadiansPerDegree;
+      lines.push_back({std::cos(elevation) * std::sin(azimuth),
+                       std::cos(elevation) * std::cos(azimuth), std::sin(elevation)});
+    }
+    kept.push_back(satellite);
+  }
+  sky.inView = std::move(kept);
+  sky.dops = dopsOf(lines);
+}
+
 }  // namespace
 
 std::vector<GnssSystem> systemsOfTalker(const std::string& talker) {
@@ -53,14 +99,17 @@ std::vector<GnssSystem> systemsOfTalker(const std::string& talker) {
 }
 
 ReceiverModel::ReceiverModel(const Scenario& scenario, SimTime start)
-    : scenario_(scenario), start_(start), motion_(scenario, routeOf(scenario, error_)) {
+    : scenario_(scenario),
+      start_(start),
+      route_(routeOf(scenario, error_)),
+      motion_(scenario, route_) {
   chooseSatellites(almanacOf(scenario, error_));
 }
 
 ReceiverModel::ReceiverModel(const Scenario& scenario, SimTime start,
                              const std::vector<RoutePoint>& route,
                              std::vector<AlmanacEntry> almanac)
-    : scenario_(scenario), start_(start), motion_(scenario, route) {
+    : scenario_(scenario), start_(start), route_(route), motion_(scenario, route) {
   chooseSatellites(std::move(almanac));
 }
 
@@ -91,7 +140,11 @@ bool ReceiverModel::hasFixAt(double elapsed) const {
 }
 
 MotionState ReceiverModel::motionAt(SimTime time) const {
-  MotionState state = motion_.stateAt(secondsBetween(start_, time));
+  const double elapsed = secondsBetween(start_, time);
+  MotionState state = motion_.stateAt(elapsed);
+  if (const auto offset = spoofOffsetAt(scenario_.events, elapsed)) {
+    state = spoofedMotion(state, *offset);
+  }
   if (scenario_.noise > 0) {
     const auto [north, east] = gaussianPair(
         scenario_.seed,
@@ -108,15 +161,31 @@ MotionState ReceiverModel::motionAt(SimTime time) const {
 }
 
 ReceiverState ReceiverModel::stateAt(SimTime time) const {
+  const double elapsed = secondsBetween(start_, time);
+  const ReceiverEvents& events = scenario_.events;
+  const ReportedTime reported = reportedTimeAt(events, start_, time);
   ReceiverState state;
-  state.time = time;
-  state.fix = hasFixAt(secondsBetween(start_, time));
+  state.time = reported.utc;
+  state.gpsUtcOffset = reported.gpsUtcOffset;
+  state.leapSecondPending = reported.leapSecondPending;
+  state.inLeapSecond = reported.inLeapSecond;
+  state.spoofingIndicated = spoofOffsetAt(events, elapsed).has_value();
   state.motion = motionAt(time);
   state.sky = skyAt(state.motion.latitude, state.motion.longitude, state.motion.altitude, time,
                     satellites_, scenario_.elevationMask);
+  const double attenuation = jamAttenuation(events, elapsed);
+  if (state.spoofingIndicated || attenuation > 0) {
+    reviseSignals(state.sky, state.spoofingIndicated, attenuation);
+  }
+  state.fix = hasFixAt(elapsed) && !jamBlocksFix(events, elapsed) &&
+              (attenuation == 0 || state.sky.dops.has_value());
   if (!state.fix) {
     for (auto& satellite : state.sky.inView) satellite.used = false;
     state.sky.dops.reset();
   }
   return state;
+}
+
+std::vector<std::string> ReceiverModel::noticesBetween(SimTime from, SimTime to) const {
+  return eventNotices(scenario_.events, start_, from, to);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "simulate/leg_navigation.h"
 #include "simulate/motion.h"
 #include "simulate/scenario.h"
 #include "simulate/sky.h"
@@ -14,6 +15,12 @@ struct ReceiverState {
   bool fix = false;
   MotionState motion;  // as reported: the noise included
   Sky sky;             // while there is no fix, no satellite is used and there are no DOPs
+  // The receiver's own status, for its binary messages as well as the sentences.
+  bool spoofingIndicated = false;
+  int gpsUtcOffset = kGpsUtcLeapSeconds;  // GPS-UTC leap seconds in effect
+  bool leapSecondPending = false;         // announced, not yet inserted
+  bool inLeapSecond = false;              // time is 23:59:59 and the fields show 23:59:60
+  std::optional<RouteReport> route;       // set by the run's RouteNavigator
 };
 
 class ReceiverModel {
@@ -35,12 +42,18 @@ class ReceiverModel {
   MotionState motionAt(SimTime time) const;
   ReceiverState stateAt(SimTime time) const;
 
+  // The route's points as read; empty without a route.
+  const std::vector<RoutePoint>& route() const { return route_; }
+  // The notices of the events that begin after `from`, up to `to`.
+  std::vector<std::string> noticesBetween(SimTime from, SimTime to) const;
+
  private:
   void chooseSatellites(std::vector<AlmanacEntry> gps);
 
   Scenario scenario_;
   SimTime start_;
   std::string error_;
+  std::vector<RoutePoint> route_;
   Motion motion_;
   std::vector<AlmanacEntry> satellites_;
 };

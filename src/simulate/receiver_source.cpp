@@ -8,13 +8,27 @@ RunStart runStartOf(const Scenario& scenario) {
   return start;
 }
 
+ReceiverState navigatedState(const ReceiverModel& model, std::optional<RouteNavigator>& navigator,
+                             SimTime epoch) {
+  ReceiverState state = model.stateAt(epoch);
+  if (navigator) {
+    // The receiver navigates by what it reports, spoofed or not.
+    state.route =
+        navigator->advance(state.fix, state.motion, secondsBetween(model.start(), epoch));
+  }
+  return state;
+}
+
 ReceiverSource::ReceiverSource(std::shared_ptr<const ReceiverModel> model, RunStart start,
                                RunLimits limits)
     : model_(std::move(model)),
       schedule_(start.utc, start.steady, model_->scenario().rate),
       writer_(model_->scenario()),
       limits_(limits),
-      end_(schedule_.utcStart() + duration_cast<nanoseconds>(duration<double>(limits.duration))) {}
+      end_(schedule_.utcStart() + duration_cast<nanoseconds>(duration<double>(limits.duration))) {
+  if (!model_->route().empty())
+    navigator_.emplace(waypointsOf(model_->route()), model_->scenario());
+}
 
 bool ReceiverSource::startPass(PaceTime start, std::string&) {
   passStart_ = start;
@@ -35,8 +49,16 @@ std::optional<Departure> ReceiverSource::next(PaceTime now) {
       (limits_.duration > 0 && schedule_.epoch(epoch_) >= end_)) {
     return std::nullopt;
   }
+  const SimTime epoch = schedule_.epoch(epoch_);
+  ReceiverState state = model_->stateAt(epoch);
+  if (navigator_) {
+    state.route =
+        navigator_->advance(state.fix, state.motion, secondsBetween(model_->start(), epoch));
+  }
   Departure departure;
   departure.due = schedule_.deadline(epoch_) - passStart_;
-  departure.bytes = writer_.burst(model_->stateAt(schedule_.epoch(epoch_)));
+  departure.bytes = writer_.burst(state);
+  departure.notices = model_->noticesBetween(lastEpoch_.value_or(SimTime::min()), epoch);
+  lastEpoch_ = epoch;
   return departure;
 }

@@ -23,6 +23,10 @@ struct RunStart {
 };
 RunStart runStartOf(const Scenario& scenario);
 
+// The state of an epoch, with the route report when there is a navigator; epochs in order.
+ReceiverState navigatedState(const ReceiverModel& model, std::optional<RouteNavigator>& navigator,
+                             SimTime epoch);
+
 // Each burst is due at its epoch's deadline. When the run starts late or falls behind by more
 // than an epoch, it goes on with the current epoch (the model is a function of time, so nothing
 // is lost).
@@ -44,4 +48,6 @@ class ReceiverSource : public SendSource {
   std::int64_t epoch_ = 0;
   std::int64_t sent_ = 0;
   bool started_ = false;
+  std::optional<RouteNavigator> navigator_;  // with a route
+  std::optional<SimTime> lastEpoch_;         // the events before it have been told
 };

@@ -103,6 +103,7 @@ bool parseGpx(const std::string& text, const std::string& name, std::vector<Rout
     }
     double altitude = 0;
     if (readNumber(node.child_value("ele"), altitude)) point.altitude = altitude;
+    point.name = node.child_value("name");
     const std::string time = node.child_value("time");
     if (!time.empty()) {
       SimTime parsed;

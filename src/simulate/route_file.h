@@ -14,6 +14,7 @@ struct RoutePoint {
   std::optional<double> altitude;
   std::optional<double> speed;  // m/s on the leg that starts here (CSV)
   std::optional<SimTime> time;  // when the point is passed (GPX)
+  std::string name;             // GPX <name>, UTF-8; empty for none
 };
 
 // Reads a route; a file whose name ends in .gpx (any case) is GPX, any other CSV. Returns

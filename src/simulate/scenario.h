@@ -7,11 +7,30 @@
 #include <string>
 #include <vector>
 
+#include "simulate/receiver_events.h"
 #include "simulate/sim_time.h"
 
 enum class RouteEnd { Stop, Loop, Reverse };
 enum class NmeaVersion { V21, V23, V411 };
-enum class SentenceKind { GGA, RMC, GLL, VTG, GSA, GSV, ZDA, GNS, GST };
+enum class SentenceKind {
+  GGA,
+  RMC,
+  GLL,
+  VTG,
+  GSA,
+  GSV,
+  ZDA,
+  GNS,
+  GST,
+  RMB,
+  APB,
+  XTE,
+  BWC,
+  BOD,
+  WPL,
+  RTE,
+  AAM
+};
 
 struct Scenario {
   double latitude = 48.1173;  // degrees
@@ -39,4 +58,8 @@ struct Scenario {
   int fixMode = 3;           // GSA 2 (2D) or 3 (3D) while fixed
   int satellites = 31;       // of the nominal GPS constellation, 24 to 31
   double elevationMask = 5;  // degrees
+  // Route navigation and events.
+  double arrivalRadius = 50;   // metres
+  double routeInfoEvery = 10;  // seconds between the WPL and RTE of the route
+  ReceiverEvents events;
 };

@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/latin1_text.h"
+#include "simulate/event_options.h"
 #include "simulate/route_file.h"
 #include "simulate/scenario_options.h"
 
@@ -40,10 +42,76 @@ bool valueText(const nlohmann::json& value, std::string& text) {
   return true;
 }
 
+// As valueText; a switch also takes true and false.
+bool settingText(const std::string& key, const nlohmann::json& value, std::string& text) {
+  const ScenarioOption* option = findScenarioOption(key);
+  if (value.is_boolean() && option != nullptr && option->valueName.empty()) {
+    text = value.get<bool>() ? "yes" : "no";
+    return true;
+  }
+  return valueText(value, text);
+}
+
 bool isNumber(const std::string& text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// "events": a list of objects of one event setting each, {"jam": [30, 60]}; the events of a
+// kind join into the setting's ";" list.
+bool readEvents(const nlohmann::json& list, const std::string& name, Scenario& scenario,
+                std::string& error) {
+  if (!list.is_array()) {
+    error = name + ": \"events\" needs a list such as [{\"jam\": [30, 60]}]";
+    return false;
+  }
+  std::map<std::string, std::string> texts;
+  for (const auto& event : list) {
+    if (!event.is_object() || event.size() != 1 || !isEventSetting(event.begin().key())) {
+      error = name +
+              ": each of \"events\" is one of {\"jam\": ...}, {\"spoof\": ...}, "
+              "{\"time-jump\": ...}, {\"leap-second\": true}";
+      return false;
+    }
+    std::string text;
+    if (!settingText(event.begin().key(), event.begin().value(), text)) {
+      error = name + ": \"" + event.begin().key() + "\" needs a number, a text or a list";
+      return false;
+    }
+    std::string& joined = texts[event.begin().key()];
+    joined += (joined.empty() ? "" : ";") + text;
+  }
+  for (const auto& [key, text] : texts) {
+    const std::string problem = applyScenarioOption(scenario, key, text);
+    if (!problem.empty()) {
+      error = name + ": " + problem;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The events as the file's list: one object per event.
+nlohmann::ordered_json eventsJson(const Scenario& scenario) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  const auto add = [&](const char* key, const auto& values) {
+    nlohmann::ordered_json numbers = nlohmann::ordered_json::array();
+    for (const double value : values) numbers.push_back(value);
+    list.push_back({{key, numbers}});
+  };
+  const ReceiverEvents& events = scenario.events;
+  for (const JamEvent& jam : events.jams) add("jam", std::vector{jam.at, jam.duration});
+  for (const SpoofEvent& spoof : events.spoofs) {
+    std::vector values{spoof.at, spoof.distance, spoof.bearing};
+    if (spoof.rate > 0) values.push_back(spoof.rate);
+    add("spoof", values);
+  }
+  for (const TimeJumpEvent& jump : events.timeJumps) {
+    add("time-jump", std::vector{jump.at, jump.seconds});
+  }
+  if (events.leapSecond) list.push_back({{"leap-second", true}});
+  return list;
 }
 
 }  // namespace
@@ -66,12 +134,16 @@ bool parseScenario(const std::string& text, const std::string& name, Scenario& s
   }
   Scenario read = scenario;
   for (const auto& [key, value] : document.items()) {
+    if (key == "events") {
+      if (!readEvents(value, name, read, error)) return false;
+      continue;
+    }
     if (findScenarioOption(key) == nullptr) {
       error = name + ": unknown setting \"" + key + "\"";
       return false;
     }
     std::string valueString;
-    if (!valueText(value, valueString)) {
+    if (!settingText(key, value, valueString)) {
       error =
           name + ": \"" + key + "\" needs a number, a text or a list (of characters up to U+00FF)";
       return false;
@@ -95,7 +167,7 @@ std::string scenarioJson(const Scenario& scenario) {
   nlohmann::ordered_json document = nlohmann::ordered_json::object();
   for (const ScenarioOption& option : scenarioOptions()) {
     const std::string text = option.text(scenario);
-    if (text.empty()) continue;
+    if (text.empty() || isEventSetting(option.name)) continue;
     const std::string key(option.name);
     if (key == "sentences") {
       nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -109,6 +181,7 @@ std::string scenarioJson(const Scenario& scenario) {
       document[key] = latin1ToUtf8(text);  // bytes, as JSON's UTF-8
     }
   }
+  if (const auto events = eventsJson(scenario); !events.empty()) document["events"] = events;
   return document.dump(2) + "\n";
 }
 

@@ -1,6 +1,7 @@
 // Scenario files: a JSON object whose keys are the command line's option names without the
 // dashes ("position", "speed", "route-end", ...), the values as the options take them (numbers
-// may be JSON numbers, "sentences" and "position" may be arrays).
+// may be JSON numbers, "sentences" and "position" may be arrays). The events are a list,
+// "events": [{"jam": [30, 60]}, {"spoof": [120, 500, 90]}, {"leap-second": true}].
 #pragma once
 
 #include <string>

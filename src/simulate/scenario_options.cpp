@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "simulate/event_options.h"
+
 namespace {
 
-constexpr std::array<std::string_view, 9> kSentenceNames = {"GGA", "RMC", "GLL", "VTG", "GSA",
-                                                            "GSV", "ZDA", "GNS", "GST"};
+constexpr std::array<std::string_view, 17> kSentenceNames = {
+    "GGA", "RMC", "GLL", "VTG", "GSA", "GSV", "ZDA", "GNS", "GST",
+    "RMB", "APB", "XTE", "BWC", "BOD", "WPL", "RTE", "AAM"};
 constexpr std::array<std::string_view, 4> kTalkers = {"GP", "GN", "GL", "GA"};
 constexpr std::array<std::string_view, 3> kVersions = {"2.1", "2.3", "4.11"};
 constexpr std::array<std::string_view, 3> kRouteEnds = {"stop", "loop", "reverse"};
@@ -142,7 +145,8 @@ std::string applySentences(Scenario& s, std::string_view text) {
     const int index = indexIn(kSentenceNames, name);
     if (index < 0) {
       return "--sentences: unknown sentence " + quoted(name) +
-             " (use GGA, RMC, GLL, VTG, GSA, GSV, ZDA, GNS or GST)";
+             " (use GGA, RMC, GLL, VTG, GSA, GSV, ZDA, GNS, GST, RMB, APB, XTE, BWC, BOD, WPL, "
+             "RTE or AAM)";
     }
     kinds.push_back(static_cast<SentenceKind>(index));
     if (comma == std::string_view::npos) break;
@@ -287,6 +291,21 @@ const ScenarioOption kOptions[] = {
    applySatellites, [](const Scenario& s) { return std::to_string(s.satellites); }},
   {"mask", "DEG", "Elevation mask: lower satellites are not in view (default 5)",
    applyMask, [](const Scenario& s) { return numberText(s.elevationMask); }},
+  // Route navigation sentences, and the events a receiver under test meets.
+  {"arrival-radius", "M", "Arrival circle: a waypoint is reached within this many metres (default 50)",
+   [](Scenario& s, std::string_view text) { return readInRange("--arrival-radius", text, 0, 1e6, s.arrivalRadius); },
+   [](const Scenario& s) { return numberText(s.arrivalRadius); }},
+  {"route-info-every", "S", "Seconds between the route's WPL and RTE sentences (default 10)",
+   [](Scenario& s, std::string_view text) { return readInRange("--route-info-every", text, 0.1, 86400, s.routeInfoEvery); },
+   [](const Scenario& s) { return numberText(s.routeInfoEvery); }},
+  {"jam", "AT_S,FOR_S", "Jamming from AT_S: signals fade over 5 s, no fix for FOR_S, recovery over 5 s; several with ; (default none)",
+   applyJams, jamsText},
+  {"spoof", "AT_S,DIST_M,BEARING_DEG[,RATE_M_S]", "Spoofing from AT_S: the position moves DIST_M toward BEARING_DEG, at once or at RATE_M_S; several with ; (default none)",
+   applySpoofs, spoofsText},
+  {"time-jump", "AT_S,SECONDS", "The reported UTC jumps by SECONDS (either sign) at AT_S; several with ; (default none)",
+   applyTimeJumps, timeJumpsText},
+  {"leap-second", "", "Announce and insert a leap second (23:59:60) at the next UTC midnight of the run (default off)",
+   applyLeapSecond, leapSecondText},
 };
 // clang-format on
 
@@ -334,6 +353,11 @@ std::string checkScenario(const Scenario& scenario) {
   }
   if (scenario.circleRadius > 0 && scenario.speed <= 0) {
     return "--circle: give a --speed above 0 to go round";
+  }
+  for (const SentenceKind kind : scenario.sentences) {
+    if (kind >= SentenceKind::RMB && scenario.routePath.empty()) {
+      return "--sentences: " + std::string(sentenceName(kind)) + " needs a --route to navigate";
+    }
   }
   return "";
 }

@@ -5,6 +5,7 @@
 
 #include "nmea/field_text.h"
 #include "nmea/nmea_sentence.h"
+#include "simulate/sentence_builder.h"
 
 namespace {
 
@@ -13,41 +14,7 @@ constexpr double kKmhPerMps = 3.6;
 // The range error behind GST's figures when no noise is set, metres.
 constexpr double kRangeSigma = 1.5;
 
-// One sentence: address, then fields, then the checksum and CR LF.
-class Builder {
- public:
-  Builder(std::string_view talker, std::string_view type) {
-    std::string address = "$";
-    address += talker;
-    address += type;
-    sentence_.assign(address);
-  }
-  Builder& text(std::string_view value) {
-    sentence_.append(value);
-    return *this;
-  }
-  Builder& empty(int count = 1) {
-    for (int i = 0; i < count; ++i) sentence_.append(std::string_view());
-    return *this;
-  }
-  Builder& fixed(double value, int decimals) {
-    std::string field;
-    appendFixed(field, value, decimals);
-    return text(field);
-  }
-  Builder& whole(int value, int digits) {
-    char field[16];
-    std::snprintf(field, sizeof field, "%0*d", digits, value);
-    return text(field);
-  }
-  std::string finish() {
-    sentence_.finish();
-    return sentence_.text();
-  }
-
- private:
-  NmeaSentence sentence_;
-};
+using Builder = SentenceBuilder;
 
 std::string timeText(const UtcFields& f) {
   char text[16];
@@ -61,7 +28,16 @@ std::string dateText(const UtcFields& f) {
   return text;
 }
 
-// The mode indicator of 2.3 and later for a fix quality.
+int systemId(GnssSystem system) {
+  return static_cast<int>(system) + 1;
+}
+
+int signalId(GnssSystem system) {
+  return system == GnssSystem::Galileo ? 7 : 1;  // E1, else L1 C/A
+}
+
+}  // namespace
+
 std::string_view modeLetter(bool fix, int quality) {
   if (!fix) return "N";
   switch (quality) {
@@ -82,15 +58,11 @@ std::string_view modeLetter(bool fix, int quality) {
   }
 }
 
-int systemId(GnssSystem system) {
-  return static_cast<int>(system) + 1;
+std::string utcTimeText(const ReceiverState& state) {
+  UtcFields fields = utcFieldsOf(state.time);
+  if (state.inLeapSecond) fields.second = 60;
+  return timeText(fields);
 }
-
-int signalId(GnssSystem system) {
-  return system == GnssSystem::Galileo ? 7 : 1;  // E1, else L1 C/A
-}
-
-}  // namespace
 
 std::string coordinateText(double degrees, int degreeDigits, int decimals) {
   const long long scale = static_cast<long long>(std::llround(std::pow(10, decimals)));
@@ -152,6 +124,15 @@ std::string SentenceWriter::sentences(SentenceKind kind, const ReceiverState& st
       return gns(state);
     case SentenceKind::GST:
       return gst(state);
+    case SentenceKind::RMB:
+    case SentenceKind::APB:
+    case SentenceKind::XTE:
+    case SentenceKind::BWC:
+    case SentenceKind::BOD:
+    case SentenceKind::WPL:
+    case SentenceKind::RTE:
+    case SentenceKind::AAM:
+      return route_.sentences(kind, state);
   }
   return "";
 }
@@ -182,7 +163,7 @@ void dopField(Builder& b, const ReceiverState& state, double Dops::*which) {
 
 std::string SentenceWriter::gga(const ReceiverState& state) const {
   Builder b(scenario_.talker, "GGA");
-  b.text(timeText(utcFieldsOf(state.time)));
+  b.text(utcTimeText(state));
   position(b, state, scenario_.decimals);
   b.whole(state.fix ? scenario_.quality : 0, 1).whole(state.sky.usedCount(), 2);
   dopField(b, state, &Dops::hdop);
@@ -198,7 +179,7 @@ std::string SentenceWriter::gga(const ReceiverState& state) const {
 std::string SentenceWriter::rmc(const ReceiverState& state) const {
   const UtcFields f = utcFieldsOf(state.time);
   Builder b(scenario_.talker, "RMC");
-  b.text(timeText(f)).text(state.fix ? "A" : "V");
+  b.text(utcTimeText(state)).text(state.fix ? "A" : "V");
   position(b, state, scenario_.decimals);
   if (state.fix) {
     b.fixed(state.motion.speed * kKnotsPerMps, 3).fixed(state.motion.course, 2);
@@ -214,7 +195,7 @@ std::string SentenceWriter::rmc(const ReceiverState& state) const {
 std::string SentenceWriter::gll(const ReceiverState& state) const {
   Builder b(scenario_.talker, "GLL");
   position(b, state, scenario_.decimals);
-  b.text(timeText(utcFieldsOf(state.time))).text(state.fix ? "A" : "V");
+  b.text(utcTimeText(state)).text(state.fix ? "A" : "V");
   if (scenario_.version != NmeaVersion::V21) b.text(modeLetter(state.fix, scenario_.quality));
   return b.finish();
 }
@@ -284,13 +265,18 @@ std::string SentenceWriter::gsv(const ReceiverState& state) const {
 std::string SentenceWriter::zda(const ReceiverState& state) const {
   const UtcFields f = utcFieldsOf(state.time);
   Builder b(scenario_.talker, "ZDA");
-  b.text(timeText(f)).whole(f.day, 2).whole(f.month, 2).whole(f.year, 4).text("00").text("00");
+  b.text(utcTimeText(state))
+      .whole(f.day, 2)
+      .whole(f.month, 2)
+      .whole(f.year, 4)
+      .text("00")
+      .text("00");
   return b.finish();
 }
 
 std::string SentenceWriter::gns(const ReceiverState& state) const {
   Builder b(scenario_.talker, "GNS");
-  b.text(timeText(utcFieldsOf(state.time)));
+  b.text(utcTimeText(state));
   position(b, state, scenario_.decimals);
   // One letter per system in the order GPS, GLONASS, Galileo, up to the last one in use.
   const auto systems = systemsOfTalker(scenario_.talker);
@@ -314,7 +300,7 @@ std::string SentenceWriter::gns(const ReceiverState& state) const {
 
 std::string SentenceWriter::gst(const ReceiverState& state) const {
   Builder b(scenario_.talker, "GST");
-  b.text(timeText(utcFieldsOf(state.time)));
+  b.text(utcTimeText(state));
   if (!state.fix || !state.sky.dops) return b.empty(7).finish();
   const Dops& dops = *state.sky.dops;
   const double horizontal =

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "simulate/receiver_model.h"
+#include "simulate/route_sentences.h"
 
 class SentenceWriter {
  public:
-  explicit SentenceWriter(const Scenario& scenario) : scenario_(scenario) {}
+  explicit SentenceWriter(const Scenario& scenario) : scenario_(scenario), route_(scenario) {}
 
   // Every sentence of the scenario's list, in its order, back to back.
   std::string burst(const ReceiverState& state) const;
@@ -28,8 +29,13 @@ class SentenceWriter {
   std::string gst(const ReceiverState& state) const;
 
   Scenario scenario_;
+  RouteSentenceWriter route_;
 };
 
+// The time field "hhmmss.ss" of the state's UTC; second 60 during an inserted leap second.
+std::string utcTimeText(const ReceiverState& state);
+// The mode indicator of 2.3 and later for a fix quality.
+std::string_view modeLetter(bool fix, int quality);
 // The degrees-and-minutes field of a coordinate, "4807.0380" for 48.1173 with 4 decimals.
 std::string coordinateText(double degrees, int degreeDigits, int decimals);
 // The number NMEA gives a satellite: GPS its PRN, GLONASS 65 up, Galileo its number in 4.11

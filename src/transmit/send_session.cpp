@@ -72,6 +72,9 @@ SendEnd SendSession::playPass(SendSource& source, PaceTime start, ImpairStage* i
   PaceTime lastLeft = start;
   while (auto departure = source.next(lastLeft)) {
     if (!clock_.waitUntil(start + departure->due)) return SendEnd::Stopped;
+    for (const std::string& notice : departure->notices) {
+      target_.post(kEchoPanel, notice + "\r\n", ReceiveTextKind::Notice, true);
+    }
     std::string bytes = std::move(departure->bytes);
     if (impair != nullptr) {
       ImpairedBytes impaired = impair->apply(bytes);

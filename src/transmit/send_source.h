@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "transmit/pace_clock.h"
 
@@ -18,7 +19,8 @@ struct SendProgress {
 
 struct Departure {
   std::string bytes;
-  std::chrono::nanoseconds due{0};  // after the start of the pass
+  std::chrono::nanoseconds due{0};     // after the start of the pass
+  std::vector<std::string> notices{};  // lines told where the port's notices go as it leaves
 };
 
 class SendSource {

@@ -104,6 +104,31 @@ TEST(SimulateProgram, ImpairmentsReachEveryBurstAndHeldOnesGoOutAtTheEnd) {
   EXPECT_NE(run.err.find("Impairments injected: 4 bad checksums"), std::string::npos) << run.err;
 }
 
+// The events of a scenario file's list and of options, each told once on standard error as its
+// epoch goes out, while standard output keeps the sentences alone.
+TEST(SimulateProgram, EventsAreToldOnStandardErrorAsTheirEpochsGoOut) {
+  const std::string scenario =
+      writeFile("events.json", R"({"events": [{"spoof": [0.2, 500, 90]}, {"leap-second": true}]})");
+  const SimulateRun run =
+      simulate("--scenario " + scenario +
+               " --time-jump 1.35,-60 --output - --count 15 --rate 10 --sentences ZDA "
+               "--start-time 2026-12-31T23:59:59.7Z");
+  std::remove(scenario.c_str());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("spoofing starts: 500 m toward 090\xB0\n"
+                         "leap second inserted: 23:59:60, GPS-UTC now 19 s\n"
+                         "time jumps: UTC -60 s\n"),
+            std::string::npos)
+      << run.err;
+  // 23:59:59.7, .8, .9, the leap second, midnight a second later, and 60 s back at 1.4 s.
+  for (const char* line :
+       {"$GPZDA,235959.90,31,12,2026", "$GPZDA,235960.00,31,12,2026", "$GPZDA,235960.90,31,12,2026",
+        "$GPZDA,000000.00,01,01,2027", "$GPZDA,235900.10,31,12,2026"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+  EXPECT_EQ(run.out.find("spoofing"), std::string::npos);
+}
+
 TEST(SimulateProgram, EveryOptionsHelpNamesItsDefaultAndTheExitStatuses) {
   const SimulateRun run = simulate("--help");
   EXPECT_EQ(run.status, 0);

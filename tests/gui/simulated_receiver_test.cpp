@@ -7,6 +7,8 @@
 #include "app/simulation_settings_dialog_ui.h"
 #include "connected_window.h"
 #include "recording_modal_hook.h"
+#include "simulate/route_file.h"
+#include "simulate/scenario_options.h"
 
 namespace {
 
@@ -75,7 +77,8 @@ TEST_F(MainWindowTest, TheSettingsDialogRefusesBadValuesWithTheirMessage) {
       {"position", "91,11", "--position: latitude 91 is outside -90 to 90"},
       {"rate", "20", "--rate: \"20\" is outside 0.1 to 10"},
       {"sentences", "GGA,XXX",
-       "--sentences: unknown sentence \"XXX\" (use GGA, RMC, GLL, VTG, GSA, GSV, ZDA, GNS or GST)"},
+       "--sentences: unknown sentence \"XXX\" (use GGA, RMC, GLL, VTG, GSA, GSV, ZDA, GNS, GST, "
+       "RMB, APB, XTE, BWC, BOD, WPL, RTE or AAM)"},
   };
   for (const auto& [field, value, message] : cases) {
     SCOPED_TRACE(field);
@@ -105,6 +108,43 @@ TEST_F(MainWindowTest, ScenarioFilesSaveAndLoadTheSettings) {
   std::string error;
   ASSERT_TRUE(other->readScenario(read, error)) << error;
   EXPECT_NEAR(read.speed, 5 * 1852.0 / 3600, 1e-9);
+  other->Destroy();
+  std::filesystem::remove(path);
+}
+
+// The events are rows of the dialog like the other settings; a scenario file keeps them in its
+// "events" list.
+TEST_F(MainWindowTest, TheSettingsDialogListsTheEventsAndSavesThem) {
+  Scenario scenario;
+  ASSERT_EQ(applyScenarioOption(scenario, "jam", "30,60"), "");
+  ASSERT_EQ(applyScenarioOption(scenario, "leap-second", "yes"), "");
+  auto* dialog = new SimulationSettingsDialog(window, scenario);
+  EXPECT_EQ(dialog->textFields.at("jam")->GetValue(), "30,60");
+  EXPECT_EQ(dialog->textFields.at("spoof")->GetValue(), "");
+  EXPECT_EQ(dialog->textFields.at("time-jump")->GetValue(), "");
+  EXPECT_EQ(dialog->choiceFields.at("leap-second")->GetStringSelection(), "yes");
+
+  dialog->textFields.at("jam")->SetValue("10,5;100,20");
+  dialog->textFields.at("spoof")->SetValue("40,500,90,2");
+  dialog->choiceFields.at("leap-second")->SetStringSelection("no");
+  const std::string path = scratchPath("events.json");
+  ASSERT_TRUE(dialog->saveTo(path));
+  dialog->showScenario(Scenario{});
+  EXPECT_EQ(dialog->choiceFields.at("leap-second")->GetStringSelection(), "no");
+  dialog->Destroy();
+
+  std::string saved;
+  std::string error;
+  ASSERT_TRUE(readWholeFile(path, saved, error)) << error;
+  EXPECT_NE(saved.find("\"events\": ["), std::string::npos) << saved;
+  auto* other = new SimulationSettingsDialog(window, Scenario{});
+  ASSERT_TRUE(other->loadFrom(path));
+  EXPECT_EQ(other->textFields.at("jam")->GetValue(), "10,5;100,20");
+  EXPECT_EQ(other->textFields.at("spoof")->GetValue(), "40,500,90,2");
+  Scenario read;
+  ASSERT_TRUE(other->readScenario(read, error)) << error;
+  EXPECT_EQ(read.events.jams.size(), 2u);
+  EXPECT_FALSE(read.events.leapSecond);
   other->Destroy();
   std::filesystem::remove(path);
 }

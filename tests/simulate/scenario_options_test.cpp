@@ -34,6 +34,13 @@ TEST(ScenarioOptions, RefusedValuesGetAMessageNamingThem) {
       {"route-end", "bounce", "\"bounce\""},
       {"seed", "-4", "\"-4\""},
       {"course", "361", "\"361\""},
+      {"arrival-radius", "-5", "\"-5\""},
+      {"jam", "10", "\"10\""},
+      {"jam", "30,60;-1,5", "\"-1,5\""},
+      {"spoof", "5,100", "\"5,100\""},
+      {"spoof", "5,100,400", "\"5,100,400\""},
+      {"time-jump", "soon,1", "\"soon,1\""},
+      {"leap-second", "maybe", "\"maybe\""},
   };
   for (const auto& c : cases) {
     Scenario scenario;
@@ -82,7 +89,13 @@ TEST(ScenarioFile, SavedSettingsLoadBackTheSame) {
                                     {"no-fix-after", "30"},
                                     {"no-fix-for", "10"},
                                     {"noise", "2.5"},
-                                    {"seed", "99"}}) {
+                                    {"seed", "99"},
+                                    {"arrival-radius", "75"},
+                                    {"route-info-every", "5"},
+                                    {"jam", "30,60;200,10"},
+                                    {"spoof", "100,500,90,2"},
+                                    {"time-jump", "50,-3600"},
+                                    {"leap-second", "yes"}}) {
     ASSERT_EQ(applyScenarioOption(s, name, value), "") << name;
   }
   Scenario loaded;
@@ -91,6 +104,9 @@ TEST(ScenarioFile, SavedSettingsLoadBackTheSame) {
   EXPECT_EQ(scenarioJson(loaded), scenarioJson(s));
   EXPECT_EQ(loaded.version, NmeaVersion::V411);
   EXPECT_EQ(loaded.latitude, -12.5);
+  EXPECT_EQ(loaded.events.jams.size(), 2u);
+  EXPECT_TRUE(loaded.events.leapSecond);
+  EXPECT_NE(scenarioJson(s).find("\"events\""), std::string::npos);
 }
 
 // Paths are bytes: one with a byte above 0x7F is saved as its character and read back as it was.
@@ -117,6 +133,9 @@ TEST(ScenarioFile, BadFilesNameTheLineOrKey) {
       // Found by fuzzing: the JSON reader's number overflow ended the program.
       {"{\"rate\": 8888888888888888888888888888888888E888888888}", "a number out of range"},
       {"{\"route\": \"caf\u0113.gpx\"}", "\"route\" needs"},  // no byte stands for U+0113
+      {"{\"events\": {\"jam\": [1, 2]}}", "\"events\" needs a list"},
+      {"{\"events\": [{\"speed\": 3}]}", "each of \"events\""},
+      {"{\"events\": [{\"jam\": [1]}]}", "--jam: not two numbers"},
   };
   for (const auto& [text, expected] : cases) {
     Scenario s;
