@@ -67,6 +67,30 @@ void BM_WholeBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeBurst)->Arg(0)->Arg(1);
 
+// An epoch of a route with its navigation: the leg's geometry (geodesics, the cross-track
+// intercept) and RMB, APB, XTE, BWC, BOD and AAM; WPL and RTE as often as every 10 s.
+void BM_NavigatedRouteBurst(benchmark::State& state) {
+  Scenario scenario = moving();
+  scenario.routePath = "bench.gpx";
+  scenario.sentences = {SentenceKind::RMB, SentenceKind::APB, SentenceKind::XTE, SentenceKind::BWC,
+                        SentenceKind::BOD, SentenceKind::WPL, SentenceKind::RTE, SentenceKind::AAM};
+  std::vector<RoutePoint> route(4);
+  route[0] = {48.1000, 11.5000, {}, {}, {}, ""};
+  route[1] = {48.1100, 11.5000, {}, {}, {}, ""};
+  route[2] = {48.1150, 11.5200, {}, {}, {}, ""};
+  route[3] = {48.1050, 11.5250, {}, {}, {}, ""};
+  const ReceiverModel model(scenario, startTime(), route, {});
+  const SentenceWriter writer(scenario);
+  std::optional<RouteNavigator> navigator(std::in_place, waypointsOf(route), scenario);
+  SimTime t = startTime();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(writer.burst(navigatedState(model, navigator, t)));
+    t += std::chrono::milliseconds(100);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NavigatedRouteBurst);
+
 class QuietTarget : public PostTarget {
  public:
   void post(int, std::string, ReceiveTextKind, bool) override {}

@@ -1,6 +1,6 @@
 // The events of a scenario as settings: `jam`, `spoof` and `time-jump` take one event or several
-// separated by ";" ("30,60;300,20"), `leap-second` yes or no (empty when off). The scenario file keeps them in
-// its "events" list.
+// separated by ";" ("30,60;300,20"), `leap-second` yes or no (empty when off). The scenario file
+// keeps them in its "events" list.
 #pragma once
 
 #include <string>

@@ -13,8 +13,7 @@ ReceiverState navigatedState(const ReceiverModel& model, std::optional<RouteNavi
   ReceiverState state = model.stateAt(epoch);
   if (navigator) {
     // The receiver navigates by what it reports, spoofed or not.
-    state.route =
-        navigator->advance(state.fix, state.motion, secondsBetween(model.start(), epoch));
+    state.route = navigator->advance(state.fix, state.motion, secondsBetween(model.start(), epoch));
   }
   return state;
 }
