@@ -71,6 +71,22 @@ TEST_F(ConnectedWindowTest, SendRunsTheReceiverAndStopEndsIt) {
   EXPECT_NE(window->receivePanel->rawText->shownBytes().find("$GPRMC,"), std::string::npos);
 }
 
+// An event's notice reaches the receive panel as the port's other notices do, its degree sign a
+// byte of ISO-8859-1.
+TEST_F(ConnectedWindowTest, AnEventIsToldInTheReceivePanelWhenItsEpochGoesOut) {
+  wxTEST_DIALOG(choose(window->modeChoice, "Simulated Receiver"),
+                TypeSettings({{"rate", "10"}, {"sentences", "GGA"}, {"spoof", "0.2,500,90"}}));
+  click(window->sendButton);
+  const std::string notice = "spoofing starts: 500 m toward 090\xB0";
+  const bool told = pumpUntil([&] {
+    farEnd->drain(std::chrono::milliseconds(20));
+    return window->receivePanel->rawText->shownBytes().find(notice) != std::string::npos;
+  });
+  click(window->sendButton);
+  window->serialLink().waitForSender();
+  EXPECT_TRUE(told) << window->receivePanel->rawText->shownBytes();
+}
+
 TEST_F(MainWindowTest, TheSettingsDialogRefusesBadValuesWithTheirMessage) {
   auto* dialog = new SimulationSettingsDialog(window, Scenario{});
   const std::tuple<const char*, const char*, const char*> cases[] = {

@@ -129,16 +129,11 @@ def check_epoch(check, epoch, origin, destination, waypoints):
     return kinds, is_arrived
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dump", required=True)
-    parser.add_argument("--route", required=True)
-    arguments = parser.parse_args()
-    waypoints = waypoints_of(arguments.route)
+def check_version(dump, route, version, waypoints):
     run = subprocess.run(
-        [arguments.dump, "--route", arguments.route, "--speed", "6", "--noise", "4",
+        [dump, "--route", route, "--speed", "6", "--noise", "4",
          "--arrival-radius", str(RADIUS), "--spoof", "250,120,45,1",
-         "--sentences", "RMB,APB,XTE,BWC,BOD,WPL,RTE,AAM", "--nmea", "2.3", "800"],
+         "--sentences", "RMB,APB,XTE,BWC,BOD,WPL,RTE,AAM", "--nmea", version, "800"],
         check=True, capture_output=True, text=True)
     check = Check()
     origin = ("START", waypoints[0][1], waypoints[0][2])
@@ -165,9 +160,20 @@ def main():
     check.same("legs switched", len(switches), len(waypoints) - 2)
     check.same("RTE every 10 s", route_ids, [w[0] for w in waypoints] * 80)
     for failure in check.failures[:30]:
-        print(failure)
-    print(f"{len(check.failures)} failures; legs switched after {switches} s")
-    return 1 if check.failures else 0
+        print(f"NMEA {version}: {failure}")
+    print(f"NMEA {version}: {len(check.failures)} failures; legs switched after {switches} s")
+    return not check.failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dump", required=True)
+    parser.add_argument("--route", required=True)
+    arguments = parser.parse_args()
+    waypoints = waypoints_of(arguments.route)
+    passed = [check_version(arguments.dump, arguments.route, version, waypoints)
+              for version in ("2.1", "2.3", "4.11")]
+    return 0 if all(passed) else 1
 
 
 if __name__ == "__main__":
