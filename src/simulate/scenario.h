@@ -12,6 +12,20 @@
 enum class RouteEnd { Stop, Loop, Reverse };
 enum class NmeaVersion { V21, V23, V411 };
 enum class SentenceKind { GGA, RMC, GLL, VTG, GSA, GSV, ZDA, GNS, GST };
+// What the receiver speaks on its port: NMEA text, u-blox binary, or both.
+enum class WireProtocol { Nmea, Ubx, NmeaUbx };
+enum class UbxMessageKind {
+  NavPvt,
+  NavDop,
+  NavSat,
+  NavTimegps,
+  NavStatus,
+  NavEoe,
+  NavPosllh,
+  NavVelned,
+  NavSol,
+  NavTimeutc
+};
 
 struct Scenario {
   double latitude = 48.1173;  // degrees
@@ -39,4 +53,8 @@ struct Scenario {
   int fixMode = 3;           // GSA 2 (2D) or 3 (3D) while fixed
   int satellites = 31;       // of the nominal GPS constellation, 24 to 31
   double elevationMask = 5;  // degrees
+  WireProtocol protocol = WireProtocol::Nmea;
+  std::vector<UbxMessageKind> ubxMessages = {UbxMessageKind::NavPvt,    UbxMessageKind::NavDop,
+                                             UbxMessageKind::NavSat,    UbxMessageKind::NavTimegps,
+                                             UbxMessageKind::NavStatus, UbxMessageKind::NavEoe};
 };
