@@ -35,7 +35,11 @@ std::size_t UbxStreamSplitter::scan(std::string_view data, bool final, Sink& sin
     readUbxFrame(data.substr(sync), frame);
     textIfAny(sink, data, textStart, sync);
     sink.frame(frame);
-    if (frame.checksumValid) {
+    // A frame cut short holds the start of what followed it: read it again from after the
+    // sync. A frame with only a wrong byte holds no sentence or sync: it goes whole.
+    const std::string_view rest = frame.bytes.substr(1);
+    if (frame.checksumValid || (rest.find('$') == std::string_view::npos &&
+                                rest.find("\xB5\x62") == std::string_view::npos)) {
       pos = sync + frame.bytes.size();
       textStart = pos;
     } else {

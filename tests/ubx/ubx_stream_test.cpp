@@ -41,8 +41,9 @@ struct Case {
 std::vector<Case> cases() {
   return {
       {"valid", kEoe, "[01-61 4 valid]"},
-      {"wrong sum, read again as text", withWrongSum(kEoe),
-       "[01-61 4 invalid]" + withWrongSum(kEoe).substr(1)},
+      {"wrong sum", withWrongSum(kEoe) + kLine, "[01-61 4 invalid]" + kLine},
+      {"wrong sum over a sentence: read again", withWrongSum(ubxFrameOf(0x01, 0x61, "$ab")),
+       "[01-61 3 invalid]" + withWrongSum(ubxFrameOf(0x01, 0x61, "$ab")).substr(1)},
       {"short at the end is text", kEoe.substr(0, 9), kEoe.substr(0, 9)},
       {"garbage before", "\x01\xB5junk" + kEoe, "\x01\xB5junk[01-61 4 valid]"},
       {"two frames run together", kEoe + kAck, "[01-61 4 valid][05-01 2 valid]"},
