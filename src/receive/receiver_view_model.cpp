@@ -59,8 +59,8 @@ std::string_view talkerOfSystemId(int id) {
 
 // NAV-SAT's gnssId as the view names systems.
 std::string systemOfGnssId(int gnssId) {
-  static constexpr const char* kSystems[] = {"GPS",  "SBAS",    "Galileo", "BeiDou",
-                                             "IMES", "QZSS",    "GLONASS", "NavIC"};
+  static constexpr const char* kSystems[] = {"GPS",  "SBAS", "Galileo", "BeiDou",
+                                             "IMES", "QZSS", "GLONASS", "NavIC"};
   return gnssId >= 0 && gnssId <= 7 ? kSystems[gnssId] : "GNSS";
 }
 

@@ -161,6 +161,9 @@ void UbxCommandInbox::feed(std::string_view bytes) {
   std::lock_guard lock(mutex_);
   Collect collect(frames_);
   splitter_.feed(bytes, collect);
+  if (frames_.size() > kMaxWaiting) {
+    frames_.erase(frames_.begin(), frames_.end() - static_cast<std::ptrdiff_t>(kMaxWaiting));
+  }
 }
 
 std::vector<std::string> UbxCommandInbox::take() {

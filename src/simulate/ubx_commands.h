@@ -27,8 +27,11 @@ PortOutputSettings portOutputSettingsOf(const Scenario& scenario);
 class UbxCommandInbox {
  public:
   void feed(std::string_view bytes);
-  // Whole frames with a valid checksum, in arrival order, since the last take.
+  // Whole frames with a valid checksum, in arrival order, since the last take; at most the
+  // last kMaxWaiting (a device's own output read while nobody takes is not kept).
   std::vector<std::string> take();
+
+  static constexpr std::size_t kMaxWaiting = 64;
 
  private:
   std::mutex mutex_;

@@ -9,6 +9,14 @@ void textIfAny(UbxStreamSplitter::Sink& sink, std::string_view data, std::size_t
 
 }  // namespace
 
+bool ubxFrameIsReread(const UbxFrame& frame) {
+  // A frame cut short holds the start of what followed it. A frame with only a wrong byte holds
+  // no sentence or sync: it goes whole.
+  const std::string_view rest = frame.bytes.substr(1);
+  return !frame.checksumValid && (rest.find('$') != std::string_view::npos ||
+                                  rest.find("\xB5\x62") != std::string_view::npos);
+}
+
 std::size_t UbxStreamSplitter::scan(std::string_view data, bool final, Sink& sink) {
   std::size_t textStart = 0;
   std::size_t pos = 0;
@@ -35,15 +43,11 @@ std::size_t UbxStreamSplitter::scan(std::string_view data, bool final, Sink& sin
     readUbxFrame(data.substr(sync), frame);
     textIfAny(sink, data, textStart, sync);
     sink.frame(frame);
-    // A frame cut short holds the start of what followed it: read it again from after the
-    // sync. A frame with only a wrong byte holds no sentence or sync: it goes whole.
-    const std::string_view rest = frame.bytes.substr(1);
-    if (frame.checksumValid || (rest.find('$') == std::string_view::npos &&
-                                rest.find("\xB5\x62") == std::string_view::npos)) {
+    if (ubxFrameIsReread(frame)) {
+      textStart = sync + 1;
+    } else {
       pos = sync + frame.bytes.size();
       textStart = pos;
-    } else {
-      textStart = sync + 1;
     }
   }
   textIfAny(sink, data, textStart, data.size());

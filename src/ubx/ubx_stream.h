@@ -9,6 +9,10 @@
 
 #include "ubx/ubx_frame.h"
 
+// True when the splitter reads a frame with a wrong checksum again as text from the byte after
+// its sync (it holds a "$" or a sync); such a frame's other bytes come on as text.
+bool ubxFrameIsReread(const UbxFrame& frame);
+
 class UbxStreamSplitter {
  public:
   class Sink {

@@ -7,6 +7,7 @@
 #include "../link/test_support.h"
 #include "receive/line_assembler.h"
 #include "receive/port_reader.h"
+#include "receive/raw_frame_text.h"
 #include "receive/receive_tap.h"
 #include "receive/receiver_view_model.h"
 #include "receive/sentence_statistics.h"
@@ -130,6 +131,36 @@ TEST(UbxReceive, FramesAreCountedByMessageAndFeedTheLiveView) {
   EXPECT_NEAR(shown.fix.position->latitude, -33.8568, 1e-9);
   EXPECT_NEAR(*shown.fix.speedKnots, 1.0, 1e-3);
   EXPECT_EQ(shown.fix.satellitesUsed, 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RawFrameText, FramesShowAsHexLinesAndTextAsItCame) {
+  const std::string ack = ubxFrameOf(0x05, 0x01, std::string("\x06\x01", 2));
+  const std::string ackHex = "B5 62 05 01 02 00 06 01 0F 38\r\n";
+  const std::string cut = ubxFrameOf(0x01, 0x61, std::string(4, '\0')).substr(0, 7);
+  const struct {
+    const char* name;
+    std::string chunks;
+    std::string shown;
+  } cases[] = {
+      {"a frame after a line", kGga + "\r\n" + ack, kGga + "\r\n" + ackHex},
+      {"a frame in mid-line gets a line of its own", "abc" + ack + "def", "abc\r\n" + ackHex + "def"},
+      {"a frame cut short before a sentence shows as bytes", cut + kGga + "\r\n",
+       cut + kGga + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t chunkSize : {std::size_t{1}, std::size_t{5}, c.chunks.size()}) {
+      RawFrameText raw;
+      std::string shown;
+      for (std::size_t at = 0; at < c.chunks.size(); at += chunkSize) {
+        shown += raw.show(std::string_view(c.chunks).substr(at, chunkSize));
+      }
+      EXPECT_EQ(shown, c.shown) << c.name << ", chunks of " << chunkSize;
+    }
+  }
 }
 
 }  // namespace
