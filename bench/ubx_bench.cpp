@@ -127,7 +127,7 @@ BENCHMARK(UbxDecodeNavSat30);
 // The NMEA side's cost per sentence, on the same machine in the same run.
 void NmeaDecodeGga(benchmark::State& state) {
   const std::string gga =
-      "$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,12,0.9,545.4,M,0.0,M,,*4B\r\n";
+      "$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,12,0.9,545.4,M,0.0,M,,*59\r\n";
   NmeaDecoder decoder;
   decoder.setText(gga).decode();
   const std::size_t before = allocationCount.load();

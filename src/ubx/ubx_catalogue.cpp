@@ -88,25 +88,38 @@ constexpr UbxField kCfgValsetBlock[] = {{"cfgData", T::U1}};
 
 constexpr std::span<const UbxField> kNone;
 
+constexpr std::size_t sizeOf(std::span<const UbxField> fields) {
+  std::size_t size = 0;
+  for (const UbxField& field : fields) size += ubxFieldSize(field);
+  return size;
+}
+
+// A catalogue row with its sizes worked out from its fields.
+constexpr UbxMessageInfo row(UbxMessageInfo info) {
+  info.fixedSize = sizeOf(info.fields);
+  info.blockSize = sizeOf(info.block);
+  return info;
+}
+
 constexpr UbxMessageInfo kCatalogue[] = {
-  {"NAV-POSLLH", 0x01, 0x02, kNavPosllh, kNone, "", "", describeNavPosllh},
-  {"NAV-STATUS", 0x01, 0x03, kNavStatus, kNone, "", "", describeNavStatus},
-  {"NAV-DOP", 0x01, 0x04, kNavDop, kNone, "", "", describeNavDop},
-  {"NAV-SOL", 0x01, 0x06, kNavSol, kNone, "", "", describeNavSol},
-  {"NAV-PVT", 0x01, 0x07, kNavPvt, kNone, "", "", describeNavPvt},
-  {"NAV-VELNED", 0x01, 0x12, kNavVelned, kNone, "", "", describeNavVelned},
-  {"NAV-TIMEGPS", 0x01, 0x20, kNavTimegps, kNone, "", "", describeNavTimegps},
-  {"NAV-TIMEUTC", 0x01, 0x21, kNavTimeutc, kNone, "", "", describeNavTimeutc},
-  {"NAV-SVINFO", 0x01, 0x30, kNavSvinfo, kNavSvinfoBlock, "svs", "numCh", describeNavSvinfo},
-  {"NAV-SAT", 0x01, 0x35, kNavSat, kNavSatBlock, "svs", "numSvs", describeNavSat},
-  {"NAV-EOE", 0x01, 0x61, kNavEoe, kNone, "", "", describeNavEoe},
-  {"ACK-NAK", 0x05, 0x00, kAck, kNone, "", "", describeNak},
-  {"ACK-ACK", 0x05, 0x01, kAck, kNone, "", "", describeAck},
-  {"CFG-PRT", 0x06, 0x00, kCfgPrt, kNone, "", "", describeCfgPrt},
-  {"CFG-MSG", 0x06, 0x01, kCfgMsg, kCfgMsgBlock, "rates", "", describeCfgMsg},
-  {"CFG-RATE", 0x06, 0x08, kCfgRate, kNone, "", "", describeCfgRate},
-  {"CFG-VALSET", 0x06, 0x8A, kCfgValset, kCfgValsetBlock, "cfgData", "", describeCfgValset},
-  {"MON-VER", 0x0A, 0x04, kMonVer, kMonVerBlock, "extensions", "", describeMonVer},
+  row({"NAV-POSLLH", 0x01, 0x02, kNavPosllh, kNone, "", "", describeNavPosllh}),
+  row({"NAV-STATUS", 0x01, 0x03, kNavStatus, kNone, "", "", describeNavStatus}),
+  row({"NAV-DOP", 0x01, 0x04, kNavDop, kNone, "", "", describeNavDop}),
+  row({"NAV-SOL", 0x01, 0x06, kNavSol, kNone, "", "", describeNavSol}),
+  row({"NAV-PVT", 0x01, 0x07, kNavPvt, kNone, "", "", describeNavPvt}),
+  row({"NAV-VELNED", 0x01, 0x12, kNavVelned, kNone, "", "", describeNavVelned}),
+  row({"NAV-TIMEGPS", 0x01, 0x20, kNavTimegps, kNone, "", "", describeNavTimegps}),
+  row({"NAV-TIMEUTC", 0x01, 0x21, kNavTimeutc, kNone, "", "", describeNavTimeutc}),
+  row({"NAV-SVINFO", 0x01, 0x30, kNavSvinfo, kNavSvinfoBlock, "svs", "numCh", describeNavSvinfo}),
+  row({"NAV-SAT", 0x01, 0x35, kNavSat, kNavSatBlock, "svs", "numSvs", describeNavSat}),
+  row({"NAV-EOE", 0x01, 0x61, kNavEoe, kNone, "", "", describeNavEoe}),
+  row({"ACK-NAK", 0x05, 0x00, kAck, kNone, "", "", describeNak}),
+  row({"ACK-ACK", 0x05, 0x01, kAck, kNone, "", "", describeAck}),
+  row({"CFG-PRT", 0x06, 0x00, kCfgPrt, kNone, "", "", describeCfgPrt}),
+  row({"CFG-MSG", 0x06, 0x01, kCfgMsg, kCfgMsgBlock, "rates", "", describeCfgMsg}),
+  row({"CFG-RATE", 0x06, 0x08, kCfgRate, kNone, "", "", describeCfgRate}),
+  row({"CFG-VALSET", 0x06, 0x8A, kCfgValset, kCfgValsetBlock, "cfgData", "", describeCfgValset}),
+  row({"MON-VER", 0x0A, 0x04, kMonVer, kMonVerBlock, "extensions", "", describeMonVer}),
 };
 
 // Messages we only name.
@@ -139,12 +152,6 @@ constexpr ClassName kClasses[] = {
     {0x13, "MGA"}, {0x21, "LOG"}, {0x27, "SEC"}, {0x28, "HNR"},
 };
 
-std::size_t sizeOf(std::span<const UbxField> fields) {
-  std::size_t size = 0;
-  for (const UbxField& field : fields) size += ubxFieldSize(field);
-  return size;
-}
-
 bool isSigned(UbxType type) {
   return type == UbxType::I1 || type == UbxType::I2 || type == UbxType::I4;
 }
@@ -156,25 +163,6 @@ std::string hexByte(std::uint8_t value) {
 }
 
 }  // namespace
-
-std::size_t ubxFieldSize(const UbxField& field) {
-  switch (field.type) {
-    case UbxType::U1:
-    case UbxType::I1:
-    case UbxType::X1:
-    case UbxType::Ch:
-      return field.count;
-    case UbxType::U2:
-    case UbxType::I2:
-    case UbxType::X2:
-      return 2;
-    case UbxType::U4:
-    case UbxType::I4:
-    case UbxType::X4:
-      return 4;
-  }
-  return 0;
-}
 
 bool ubxFieldShown(const UbxField& field) {
   return !field.name.starts_with("reserved");
@@ -196,14 +184,6 @@ const UbxMessageInfo* findUbxMessage(std::string_view name) {
     if (info.name == name) return &info;
   }
   return nullptr;
-}
-
-std::size_t ubxFixedSize(const UbxMessageInfo& info) {
-  return sizeOf(info.fields);
-}
-
-std::size_t ubxBlockSize(const UbxMessageInfo& info) {
-  return sizeOf(info.block);
 }
 
 const UbxField* ubxFindField(std::span<const UbxField> fields, std::string_view name,

@@ -18,7 +18,20 @@ struct UbxField {
   std::uint16_t count = 1;  // of U1 bytes or characters (Ch)
 };
 
-std::size_t ubxFieldSize(const UbxField& field);
+constexpr std::size_t ubxFieldSize(const UbxField& field) {
+  switch (field.type) {
+    case UbxType::U2:
+    case UbxType::I2:
+    case UbxType::X2:
+      return 2;
+    case UbxType::U4:
+    case UbxType::I4:
+    case UbxType::X4:
+      return 4;
+    default:
+      return field.count;  // bytes and characters
+  }
+}
 bool ubxFieldShown(const UbxField& field);
 
 struct UbxMessageView;
@@ -35,6 +48,9 @@ struct UbxMessageInfo {
   std::string_view countField;
   // The English description of a whole message.
   void (*describe)(const UbxMessageView& message, std::string& out);
+  // Byte sizes of the fixed part and of one block, from the fields (filled in by the table).
+  std::size_t fixedSize = 0;
+  std::size_t blockSize = 0;
 };
 
 std::span<const UbxMessageInfo> ubxCatalogue();
@@ -42,8 +58,12 @@ const UbxMessageInfo* findUbxMessage(std::uint8_t messageClass, std::uint8_t mes
 const UbxMessageInfo* findUbxMessage(std::string_view name);
 
 // Byte sizes of the fixed part and of one block.
-std::size_t ubxFixedSize(const UbxMessageInfo& info);
-std::size_t ubxBlockSize(const UbxMessageInfo& info);
+inline std::size_t ubxFixedSize(const UbxMessageInfo& info) {
+  return info.fixedSize;
+}
+inline std::size_t ubxBlockSize(const UbxMessageInfo& info) {
+  return info.blockSize;
+}
 // A field of the fixed part (or of the block) and its offset there; null when there is none.
 const UbxField* ubxFindField(std::span<const UbxField> fields, std::string_view name,
                              std::size_t& offset);

@@ -144,7 +144,7 @@ void describeNavSat(const UbxMessageView& m, std::string& out) {
   }
   add(out, "Satellites: %zu in view, %zu used", count, used);
   for (std::size_t i = 0; i < count; ++i) {
-    add(out, "%s %s %d: elevation %d, azimuth %d, C/N0 %d dB-Hz%s", i == 0 ? ". " : "; ",
+    add(out, "%s%s %d: elevation %d, azimuth %d, C/N0 %d dB-Hz%s", i == 0 ? ". " : "; ",
         gnssName(whole(m.blockValue(i, "gnssId"))), whole(m.blockValue(i, "svId")),
         whole(m.blockValue(i, "elev")), whole(m.blockValue(i, "azim")),
         whole(m.blockValue(i, "cno")),
@@ -161,9 +161,10 @@ void describeNavSvinfo(const UbxMessageView& m, std::string& out) {
   }
   add(out, "Satellite channels: %zu, %zu used", count, used);
   for (std::size_t i = 0; i < count; ++i) {
-    add(out, "%s satellite %d: elevation %d, azimuth %d, C/N0 %d dB-Hz%s", i == 0 ? ". " : "; ",
-        whole(m.blockValue(i, "svid")), whole(m.blockValue(i, "elev")),
-        whole(m.blockValue(i, "azim")), whole(m.blockValue(i, "cno")),
+    add(out, "%s %d: elevation %d, azimuth %d, C/N0 %d dB-Hz%s",
+        i == 0 ? ". Satellite" : "; satellite", whole(m.blockValue(i, "svid")),
+        whole(m.blockValue(i, "elev")), whole(m.blockValue(i, "azim")),
+        whole(m.blockValue(i, "cno")),
         (whole(m.blockValue(i, "flags")) & 0x01) != 0 ? ", used" : "");
   }
   out += ".";
