@@ -84,6 +84,10 @@ TEST(UbxDecoder, VerdictsAndDescriptions) {
   sat.set("numSvs", 2);  // one block given
   std::string wrongCount;
   sat.appendFrame(wrongCount);
+  UbxPayloadWriter oneSat(*findUbxMessage("NAV-SAT"), 1);
+  oneSat.set("numSvs", 1).setInBlock(0, "gnssId", 6).setInBlock(0, "svId", 3);
+  std::string navSat;
+  oneSat.appendFrame(navSat);
   UbxPayloadWriter ver(*findUbxMessage("MON-VER"), 2);
   ver.setText("swVersion", "ROM CORE 3.01 (107888)")
       .setText("hwVersion", "00080000")
@@ -96,6 +100,7 @@ TEST(UbxDecoder, VerdictsAndDescriptions) {
       {"NAV-PVT too short", ubxFrameOf(0x01, 0x07, std::string(90, '\0')), false,
        "NAV-PVT: a length of 90 bytes does not fit"},
       {"NAV-SAT count beside its blocks", wrongCount, false, "NAV-SAT: a length of 20"},
+      {"NAV-SAT", navSat, true, "Satellites: 1 in view, 0 used. GLONASS 3: elevation 0,"},
       {"poll", ubxFrameOf(0x0A, 0x04, ""), true, "Poll request for MON-VER"},
       {"CFG-MSG poll", ubxFrameOf(0x06, 0x01, std::string("\x01\x35", 2)), true,
        "Poll request for the rate of NAV-SAT"},
