@@ -1,5 +1,6 @@
 // Arbitrary bytes as a device or a network peer sends them, cut into chunks at arbitrary points:
-// line assembly, the "$" pieces, both decoders, the statistics and the live view's model. The
+// UBX frame finding and decoding, line assembly, the "$" pieces, both decoders, the statistics
+// and the live view's model. The
 // first byte picks the chunk size and the decoder, the rest is the stream.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "receive/received_sentence_decoder.h"
 #include "receive/receiver_view_model.h"
 #include "receive/sentence_statistics.h"
+#include "receive/ubx_receive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -27,12 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReceiveTap::DecodeLine decodeLine = [&](std::string_view line) {
     return decodeFromFirstDollar(line, decoder);
   };
+  UbxReceiveStage ubx(nullptr, 0, &switches);
+  const auto takeText = [&](std::string_view text) { tap.feed(lines, text, decoder, decodeLine); };
   while (!stream.empty()) {
     const std::string_view chunk = stream.substr(0, chunkSize);
     stream.remove_prefix(chunk.size());
-    statistics.countArrived(chunk.size());
-    tap.feed(lines, chunk, decoder, decodeLine);
+    ubx.feed(chunk, takeText, &tap);
   }
+  ubx.finish(takeText, &tap);
   tap.finish(lines, decoder, decodeLine);
   // Every byte is counted once: the rows never hold more than arrived.
   const StatisticsSnapshot counts = statistics.snapshot();

@@ -32,7 +32,7 @@ dict="$fuzz_dir/decode.dict"
     GNS GST GBS GRS DTM TXT THS DBS MDA MWD VWR VWT; do
     printf '"$GP%s,"\n' "$m"
   done
-  printf '"%s"\n' '$PGRM' '!AIVDM,' '$GN' '*' ',' '\x0D\x0A' ',,,,' '-' '.' 'e9' '0x' 'A' 'V' 'N' 'S' 'E' 'W'
+  printf '"%s"\n' '\xB5\x62\x01\x07' '\xB5\x62\x01\x35' '\xB5\x62\x0A\x04' '$PGRM' '!AIVDM,' '$GN' '*' ',' '\x0D\x0A' ',,,,' '-' '.' 'e9' '0x' 'A' 'V' 'N' 'S' 'E' 'W'
 } >"$dict"
 
 # receive_fuzz: the start of each capture as one stream; the first byte picks the chunk size

@@ -80,7 +80,10 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::post(int panel, std::string text, ReceiveTextKind kind, bool highlight) {
-  if (kind == ReceiveTextKind::Received) logStamped(text);
+  if (kind == ReceiveTextKind::Received) {
+    logStamped(text);
+    if (ubxCommandsOpen) ubxCommands->feed(text);
+  }
   posts.push(panel, std::move(text), kind, highlight);
 }
 

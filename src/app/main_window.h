@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -21,7 +22,9 @@
 #include "receive/receiver_view_model.h"
 #include "receive/sentence_statistics.h"
 #include "receive/stamped_log.h"
+#include "receive/ubx_receive.h"
 #include "simulate/scenario.h"
+#include "simulate/ubx_commands.h"
 #include "transmit/impair_stage.h"
 #include "transmit/pace_clock.h"
 #include "transmit/playback_source.h"
@@ -212,6 +215,11 @@ class MainWindow : public wxDialog, public PostTarget {
   ReceiveTap echoTap{nullptr, &liveModel, decodingSwitches.get()};
   LineAssembler echoLines;
   ReceivedSentenceDecoder echoDecoder{decodingSwitches.get()};
+  UbxReceiveStage echoUbx{nullptr, 0, decodingSwitches.get()};
+  // What the consumer writes to the simulated receiver in UBX (polls, configuration), while a
+  // run that speaks UBX is under way.
+  std::shared_ptr<UbxCommandInbox> ubxCommands = std::make_shared<UbxCommandInbox>();
+  std::atomic<bool> ubxCommandsOpen = false;
   LiveViewFrame* liveView_ = nullptr;
   PlaybackProgress playbackProgress;
   std::mutex stampedLogMutex;

@@ -19,6 +19,11 @@ void MainWindow::openLiveView() {
 
 void MainWindow::feedLiveViewEcho(std::string_view text) {
   if (liveView_ == nullptr || !echoBox->IsChecked()) return;
-  echoTap.feed(echoLines, text, echoDecoder,
-               [this](std::string_view line) { return decodeFromFirstDollar(line, echoDecoder); });
+  const auto decodeLine = [this](std::string_view line) {
+    return decodeFromFirstDollar(line, echoDecoder);
+  };
+  // The simulated receiver's UBX frames feed the view as its sentences do.
+  echoUbx.feed(
+      text, [&](std::string_view part) { echoTap.feed(echoLines, part, echoDecoder, decodeLine); },
+      &echoTap);
 }

@@ -44,5 +44,9 @@ std::unique_ptr<SendSource> MainWindow::makeReceiverSource() {
     appState.showError(bytesToWx(model->error()), this);
     return nullptr;
   }
-  return std::make_unique<ReceiverSource>(std::move(model), start, RunLimits{});
+  // Commands from an earlier run or a device read since are not this run's.
+  ubxCommands->take();
+  ubxCommandsOpen = simulation.protocol != WireProtocol::Nmea;
+  return std::make_unique<ReceiverSource>(std::move(model), start, RunLimits{},
+                                          ubxCommandsOpen ? ubxCommands : nullptr);
 }

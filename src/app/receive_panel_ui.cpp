@@ -103,6 +103,13 @@ void ReceivePanel::appendText(std::string_view text, ReceiveTextKind kind, bool 
 void ReceivePanel::showText(std::string_view text, ReceiveTextKind kind, bool highlight,
                             std::string& logged) {
   if (text.empty()) return;
+  if (kind == ReceiveTextKind::Received) {
+    // The log keeps the bytes as they came; the views show frames in hex.
+    const std::string shown = rawFrames.show(text);
+    if (!shown.empty()) showFramed(shown, kind, highlight);
+    logged += text;
+    return;
+  }
   if (kind != ReceiveTextKind::Notice) {
     showFramed(text, kind, highlight);
     logged += text;

@@ -9,6 +9,7 @@
 
 #include "app/receive_text_ctrl_ui.h"
 #include "link/post_target.h"
+#include "receive/raw_frame_text.h"
 
 class wxPanel;
 class wxRadioButton;
@@ -50,6 +51,8 @@ class ReceivePanel : public wxWindow {
   wxWindow* parent;
   // Whether the panel's text ends at a line start (nothing shown, or a line end last).
   bool atLineStart = true;
+  // Received bytes as shown: UBX frames in hex on lines of their own.
+  RawFrameText rawFrames;
 
   wxDECLARE_EVENT_TABLE();
 };

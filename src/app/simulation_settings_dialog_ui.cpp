@@ -43,7 +43,8 @@ SimulationSettingsDialog::SimulationSettingsDialog(wxWindow* parent, const Scena
   grid->AddGrowableCol(1);
   for (const ScenarioOption& option : scenarioOptions()) {
     const std::string name(option.name);
-    auto* label = new wxStaticText(this, wxID_ANY, bytesToWx(name));
+    auto* label = new wxStaticText(
+        this, wxID_ANY, bytesToWx(std::string(option.label.empty() ? option.name : option.label)));
     const wxString help = bytesToWx(std::string(option.help));
     label->SetToolTip(help);
     grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);

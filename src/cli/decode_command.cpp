@@ -14,6 +14,7 @@
 #include "platform/latin1_text.h"
 #include "cli/statistics_output.h"
 #include "cli/stream_statistics.h"
+#include "cli/ubx_decode_output.h"
 #include "nmea/checksum_verdict.h"
 #include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
@@ -106,15 +107,24 @@ void addDecodeCommand(CLI::App& app, int& status) {
                     "Instead of the JSON objects, print a table of counts per talker and "
                     "sentence type for each input (lines cut as the receive path cuts them, at "
                     "CR or LF and at every \"$\"); default: off");
-  command->callback([files, modern, summary, &status] {
+  auto ubx = std::make_shared<bool>(false);
+  command->add_flag("--ubx", *ubx,
+                    "Read a binary capture: u-blox UBX frames mixed with NMEA lines, each frame "
+                    "one JSON object with protocol, message, class, id, length, checksum, "
+                    "description and fields (u-blox's names; lon/lat in degrees, heights in "
+                    "metres, the rest in u-blox's units); lines starting with \"#\" before the "
+                    "first frame or sentence are skipped (default: off)");
+  command->callback([files, modern, summary, ubx, &status] {
     const auto decodeInput = [&](std::istream& in) {
-      if (*summary) {
+      if (*ubx && !*summary) {
+        decodeUbxCapture(in, std::cout, *modern);
+      } else if (*summary) {
         std::cout << statisticsTable(statisticsOfStream(in, *modern), false);
       } else {
         decodeStream(in, std::cout, *modern);
       }
     };
-    if (files->empty()) {
+    if (files->empty() || (files->size() == 1 && files->front() == "-")) {
       decodeInput(std::cin);
       return;
     }

@@ -12,6 +12,7 @@
 #include "cli/port_sending.h"
 #include "cli/port_session.h"
 #include "link/port_record.h"
+#include "receive/port_reader.h"
 #include "simulate/receiver_source.h"
 #include "simulate/scenario_file.h"
 #include "simulate/scenario_options.h"
@@ -38,11 +39,12 @@ constexpr int kFileError = 1;
 // Starts the simulated receiver's run in session; false (said on standard error) when it cannot.
 bool startRun(SendSession& session, std::shared_ptr<const ReceiverModel> model,
               const RunStart& start, const SimulateOptions& options, const ImpairSettings& impair,
-              bool failureNotice = true) {
+              bool failureNotice = true,
+              std::shared_ptr<UbxCommandInbox> commands = nullptr) {
   SendRequest request;
   request.failureNotice = failureNotice;
-  request.source = std::make_unique<ReceiverSource>(std::move(model), start,
-                                                    RunLimits{options.count, options.duration});
+  request.source = std::make_unique<ReceiverSource>(
+      std::move(model), start, RunLimits{options.count, options.duration}, std::move(commands));
   request.impair = impair;
   if (session.start(std::move(request))) return true;
   std::cerr << kThreadFailedMessage << "\n";
@@ -94,26 +96,41 @@ int runToOutput(std::shared_ptr<const ReceiverModel> model, const RunStart& star
   return 0;
 }
 
-// Counts what the session writes, for the closing notice.
+// Counts what the session writes, for the closing notice, and hands what the consumer writes to
+// the receiver's UBX commands.
 class CountingTarget : public PrintingTarget {
  public:
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override {
     if (kind == ReceiveTextKind::Echoed) ++bursts;
+    if (kind == ReceiveTextKind::Received && commands) commands->feed(text);
     PrintingTarget::post(panel, std::move(text), kind, highlight);
   }
   std::atomic<std::int64_t> bursts = 0;
+  std::shared_ptr<UbxCommandInbox> commands;
 };
 
 int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions& options,
               const ImpairSettings& impair) {
   CountingTarget target;
   target.showEchoed = options.echo;
+  // A u-blox module reads its port: polls and configuration come back in UBX.
+  const bool readsCommands = model->scenario().protocol != WireProtocol::Nmea;
+  if (readsCommands) {
+    target.commands = std::make_shared<UbxCommandInbox>();
+    target.showReceived = false;
+  }
   PortSending sending(options.port, target);
   auto& [link, output, clock, session, signals] = sending;
   if (connectOrReport(link, options.port, target) != PortOpenError::None) return kFileError;
+  if (readsCommands && startReceiving(link, 0, false) != 0) {
+    std::cerr << kThreadFailedMessage << "\n";
+    return kFileError;
+  }
   RunStart start = runStartOf(model->scenario());
   start.utc = model->start();
-  if (!startRun(session, std::move(model), start, options, impair)) return kFileError;
+  if (!startRun(session, std::move(model), start, options, impair, target.commands)) {
+    return kFileError;
+  }
   if (signals.signalled()) session.stop();
   const SendResult result = session.wait();
   // The last bursts are taken before the port closes; only a signal cuts that short.

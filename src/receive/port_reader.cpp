@@ -13,6 +13,7 @@
 #include "receive/line_assembler.h"
 #include "receive/receive_tap.h"
 #include "receive/received_sentence_decoder.h"
+#include "receive/ubx_receive.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel,
   const auto decodeLine = [&](std::string_view line) {
     return decodeReceived(line, decoder, link.target(), panel);
   };
+  // UBX frames come out of the bytes first: their payloads may hold line ends and "$".
+  UbxReceiveStage ubx(&link.target(), panel, switches.get());
   bool last = false;
   while (!last) {
     handOver.parsingEvent.waitFor(kDecoderWake);
@@ -98,12 +101,16 @@ void runDecoder(SerialLink& link, HandOver& handOver, int panel,
       handOver.receiveBuffer.clear();
     }
     handOver.roomLeft.notify_all();
-    if (tap != nullptr && tap->enabled()) {
-      tap->feed(lines, arrived, decoder, decodeLine);
-    } else {
-      lines.feed(arrived, decodeLine);
-      lines.releaseFinishedPieces(decodeLine);
-    }
+    const auto takeText = [&](std::string_view text) {
+      if (tap != nullptr && tap->enabled()) {
+        tap->feed(lines, text, decoder, decodeLine);
+      } else {
+        lines.feed(text, decodeLine);
+        lines.releaseFinishedPieces(decodeLine);
+      }
+    };
+    ubx.feed(arrived, takeText, tap);
+    if (last) ubx.finish(takeText, tap);
     arrived.clear();
     if (!last) std::this_thread::sleep_for(kDecodePause);
   }

@@ -6,6 +6,7 @@
 #include "receive/receiver_view_model.h"
 #include "receive/sentence_pieces.h"
 #include "receive/sentence_statistics.h"
+#include "ubx/ubx_decoder.h"
 
 namespace {
 
@@ -76,4 +77,12 @@ void ReceiveTap::takeSentence(std::string_view sentence, bool decoded,
                                {!decoded, decoded ? std::string_view() : decoder.lastError()});
   }
   if (view_ != nullptr) view_->take(sentence);
+}
+
+void ReceiveTap::takeUbxFrame(const UbxFrame& frame, bool decoded, const UbxDecoder& decoder) {
+  if (statistics_ != nullptr) {
+    statistics_->countUbxFrame(decoder.name(), frame.bytes.size(), frame.checksumValid,
+                               {!decoded, decoded ? std::string_view() : decoder.error()});
+  }
+  if (view_ != nullptr && decoded) view_->takeUbx(decoder.message());
 }

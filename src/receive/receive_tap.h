@@ -12,6 +12,8 @@
 class LineAssembler;
 class ReceiverViewModel;
 class SentenceStatistics;
+class UbxDecoder;
+struct UbxFrame;
 
 class ReceiveTap {
  public:
@@ -34,6 +36,8 @@ class ReceiveTap {
   // The end of the input: the unfinished line is counted as a line without a line end.
   void finish(LineAssembler& lines, const ReceivedSentenceDecoder& decoder,
               const DecodeLine& decodeLine);
+  // A UBX frame found among the bytes, as decoder judged it.
+  void takeUbxFrame(const UbxFrame& frame, bool decoded, const UbxDecoder& decoder);
 
  private:
   void takeLine(std::string_view line, bool decoded, const ReceivedSentenceDecoder& decoder);

@@ -11,6 +11,7 @@
 #include "nmea/satellite_messages.h"
 #include "nmea/time_messages.h"
 #include "receive/sentence_statistics.h"
+#include "ubx/ubx_message_view.h"
 
 namespace {
 
@@ -54,6 +55,13 @@ std::string dateOfDdmmyy(const std::string& text) {
 std::string_view talkerOfSystemId(int id) {
   static constexpr std::string_view kTalkers[] = {"GN", "GP", "GL", "GA", "GB", "GQ", "GI"};
   return id >= 1 && id <= 6 ? kTalkers[id] : kTalkers[0];
+}
+
+// NAV-SAT's gnssId as the view names systems.
+std::string systemOfGnssId(int gnssId) {
+  static constexpr const char* kSystems[] = {"GPS",  "SBAS", "Galileo", "BeiDou",
+                                             "IMES", "QZSS", "GLONASS", "NavIC"};
+  return gnssId >= 0 && gnssId <= 7 ? kSystems[gnssId] : "GNSS";
 }
 
 bool allDigits(const std::string& text) {
@@ -180,6 +188,57 @@ void ReceiverViewModel::takeFix(const NmeaSentence& sentence, const std::string&
     if (!zda.utc.empty()) fix_.utc = clockOf(zda.utc);
     const std::string date = dateOf(zda.day, zda.month, zda.year);
     if (!date.empty()) fix_.date = date;
+  }
+}
+
+void ReceiverViewModel::takeUbx(const UbxMessageView& m) {
+  if (m.info == nullptr) return;
+  std::lock_guard lock(mutex_);
+  if (m.info->name == "NAV-SAT") {
+    takeUbxSatellites(m);
+  } else if (m.info->name == "NAV-DOP") {
+    fix_.pdop = m.value("pDOP");
+    fix_.hdop = m.value("hDOP");
+    fix_.vdop = m.value("vDOP");
+  } else if (m.info->name == "NAV-PVT") {
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(m.value("hour")),
+                  static_cast<int>(m.value("min")), static_cast<int>(m.value("sec")));
+    const int valid = static_cast<int>(m.value("valid"));
+    if ((valid & 0x02) != 0) fix_.utc = text;
+    if ((valid & 0x01) != 0) {
+      fix_.date = dateOf(static_cast<int>(m.value("day")), static_cast<int>(m.value("month")),
+                         static_cast<int>(m.value("year")));
+    }
+    static constexpr const char* kModes[] = {"No fix", "No fix", "2D", "3D"};
+    const int fixType = static_cast<int>(m.value("fixType"));
+    const bool fixed = (static_cast<int>(m.value("flags")) & 0x01) != 0 && fixType >= 2;
+    fix_.mode = fixType >= 0 && fixType <= 3 ? kModes[fixType] : "3D";
+    fix_.satellitesUsed = static_cast<int>(m.value("numSV"));
+    fix_.pdop = m.value("pDOP");
+    if (fixed) {
+      fix_.altitude = m.value("hMSL");
+      fix_.speedKnots = m.value("gSpeed") / 1000 * 3600 / 1852;
+      fix_.courseDegrees = m.value("headMot");
+      addPosition({m.value("lat"), m.value("lon")});
+    }
+  }
+}
+
+void ReceiverViewModel::takeUbxSatellites(const UbxMessageView& m) {
+  const Clock::time_point time = now_();
+  for (std::size_t i = 0; i < m.blockCount(); ++i) {
+    const std::string system = systemOfGnssId(static_cast<int>(m.blockValue(i, "gnssId")));
+    const int id = static_cast<int>(m.blockValue(i, "svId"));
+    const int cno = static_cast<int>(m.blockValue(i, "cno"));
+    Satellite& entry = satellites_[{system, id}];
+    entry.view = {system,
+                  id,
+                  static_cast<int>(m.blockValue(i, "elev")),
+                  static_cast<int>(m.blockValue(i, "azim")),
+                  cno > 0 ? cno : -1,
+                  (static_cast<int>(m.blockValue(i, "flags")) & 0x08) != 0};
+    entry.seen = time;
   }
 }
 

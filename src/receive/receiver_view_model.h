@@ -17,6 +17,7 @@
 #include <vector>
 
 class NmeaSentence;
+struct UbxMessageView;
 
 struct SatelliteView {
   std::string system;  // "GPS", "GLONASS", "Galileo", "BeiDou", "QZSS", "NavIC", "SBAS", "GNSS"
@@ -65,6 +66,9 @@ class ReceiverViewModel {
 
   // One "$" sentence, without its line end.
   void take(std::string_view sentence);
+  // A decoded UBX message: NAV-PVT and NAV-DOP feed the fix summary and the track, NAV-SAT the
+  // satellites, as GGA, RMC, GSA and GSV do.
+  void takeUbx(const UbxMessageView& message);
   ReceiverView snapshot() const;
   void clear();
 
@@ -78,6 +82,7 @@ class ReceiverViewModel {
   void takeSatellitesUsed(const NmeaSentence& sentence, const std::string& talker);
   void takeFix(const NmeaSentence& sentence, const std::string& type);
   void addPosition(TrackPoint point);
+  void takeUbxSatellites(const UbxMessageView& message);
 
   Now now_;
   mutable std::mutex mutex_;

@@ -41,35 +41,23 @@ void SentenceStatistics::countLine(std::string_view) {
   lastTally_ = nullptr;
 }
 
-void SentenceStatistics::countSentence(std::string_view sentence, SentenceVerdict verdict) {
-  const auto key = talkerAndTypeOf(sentence);
-  if (!key) return;
-  const Clock::time_point time = now_();
-  std::lock_guard lock(mutex_);
-  auto [place, added] = tallies_.try_emplace(*key);
+SentenceStatistics::Tally& SentenceStatistics::countInRow(
+    const std::pair<std::string, std::string>& key, std::size_t bytes, SentenceVerdict verdict,
+    Clock::time_point time) {
+  auto [place, added] = tallies_.try_emplace(key);
   Tally& tally = place->second;
   SentenceRow& row = tally.row;
   if (added) {
-    row.talker = key->first;
-    row.type = key->second;
+    row.talker = key.first;
+    row.type = key.second;
   }
   ++row.count;
-  switch (checksumVerdictOf(sentence)) {
-    case ChecksumVerdict::Invalid:
-      ++row.checksumInvalid;
-      break;
-    case ChecksumVerdict::Missing:
-      ++row.checksumMissing;
-      break;
-    case ChecksumVerdict::Valid:
-      break;
-  }
   if (verdict.refused) {
     ++row.refused;
     ++row.refusedBy[std::string(verdict.reason)];
   }
-  row.bytes += sentence.size();
-  rowBytes_ += sentence.size();
+  row.bytes += bytes;
+  rowBytes_ += bytes;
   tally.lastSeen = time;
   const std::int64_t bucket = bucketOf(time);
   const std::size_t slot = static_cast<std::size_t>(bucket % kBuckets);
@@ -78,7 +66,37 @@ void SentenceStatistics::countSentence(std::string_view sentence, SentenceVerdic
     tally.buckets[slot] = 0;
   }
   ++tally.buckets[slot];
+  return tally;
+}
+
+void SentenceStatistics::countSentence(std::string_view sentence, SentenceVerdict verdict) {
+  const auto key = talkerAndTypeOf(sentence);
+  if (!key) return;
+  const Clock::time_point time = now_();
+  std::lock_guard lock(mutex_);
+  Tally& tally = countInRow(*key, sentence.size(), verdict, time);
+  switch (checksumVerdictOf(sentence)) {
+    case ChecksumVerdict::Invalid:
+      ++tally.row.checksumInvalid;
+      break;
+    case ChecksumVerdict::Missing:
+      ++tally.row.checksumMissing;
+      break;
+    case ChecksumVerdict::Valid:
+      break;
+  }
   lastTally_ = &tally;
+}
+
+void SentenceStatistics::countUbxFrame(std::string_view message, std::size_t bytes,
+                                       bool checksumValid, SentenceVerdict verdict) {
+  const Clock::time_point time = now_();
+  std::lock_guard lock(mutex_);
+  arrived_ += bytes;
+  Tally& tally = countInRow({"UBX", std::string(message)}, bytes, verdict, time);
+  if (!checksumValid) ++tally.row.checksumInvalid;
+  // A line end after a frame belongs to no sentence.
+  lastTally_ = nullptr;
 }
 
 void SentenceStatistics::countLineEnd(std::size_t bytes, bool endsCountedLine) {

@@ -61,6 +61,10 @@ class SentenceStatistics {
   void countSentence(std::string_view sentence, SentenceVerdict verdict);
   // A run of line-end bytes; they belong to the last sentence of the line they end.
   void countLineEnd(std::size_t bytes, bool endsCountedLine);
+  // One UBX frame found among the bytes: a row of talker "UBX" and its message's name
+  // ("NAV-PVT"); a wrong checksum counts as checksumInvalid, a refused frame as refused.
+  void countUbxFrame(std::string_view message, std::size_t bytes, bool checksumValid,
+                     SentenceVerdict verdict);
 
   StatisticsSnapshot snapshot() const;
 
@@ -76,6 +80,9 @@ class SentenceStatistics {
   };
 
   std::int64_t bucketOf(Clock::time_point time) const;
+  // Counts one item of bytes in the row of key, under the lock.
+  Tally& countInRow(const std::pair<std::string, std::string>& key, std::size_t bytes,
+                    SentenceVerdict verdict, Clock::time_point time);
 
   Now now_;
   bool withRates_;

@@ -19,6 +19,7 @@ class EpochSchedule {
   std::int64_t firstNotBefore(std::chrono::steady_clock::time_point now) const;
 
   SimTime utcStart() const { return utcStart_; }
+  double rate() const { return rate_; }
 
  private:
   SimTime dayStart_;

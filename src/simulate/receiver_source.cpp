@@ -1,5 +1,7 @@
 #include "simulate/receiver_source.h"
 
+#include <cmath>
+
 using namespace std::chrono;
 
 RunStart runStartOf(const Scenario& scenario) {
@@ -19,12 +21,15 @@ ReceiverState navigatedState(const ReceiverModel& model, std::optional<RouteNavi
 }
 
 ReceiverSource::ReceiverSource(std::shared_ptr<const ReceiverModel> model, RunStart start,
-                               RunLimits limits)
+                               RunLimits limits, std::shared_ptr<UbxCommandInbox> commands)
     : model_(std::move(model)),
       schedule_(start.utc, start.steady, model_->scenario().rate),
       writer_(model_->scenario()),
       limits_(limits),
-      end_(schedule_.utcStart() + duration_cast<nanoseconds>(duration<double>(limits.duration))) {
+      end_(schedule_.utcStart() + duration_cast<nanoseconds>(duration<double>(limits.duration))),
+      ubxWriter_(model_->scenario(), model_->start()),
+      commands_(std::move(commands)),
+      output_(portOutputSettingsOf(model_->scenario())) {
   if (!model_->route().empty())
     navigator_.emplace(waypointsOf(model_->route()), model_->scenario());
 }
@@ -49,15 +54,34 @@ std::optional<Departure> ReceiverSource::next(PaceTime now) {
     return std::nullopt;
   }
   const SimTime epoch = schedule_.epoch(epoch_);
-  ReceiverState state = model_->stateAt(epoch);
-  if (navigator_) {
-    state.route =
-        navigator_->advance(state.fix, state.motion, secondsBetween(model_->start(), epoch));
-  }
+  const ReceiverState state = navigatedState(*model_, navigator_, epoch);
   Departure departure;
+  departure.bytes = answerCommands(state);
   departure.due = schedule_.deadline(epoch_) - passStart_;
-  departure.bytes = writer_.burst(state);
+  if (output_.nmeaOut) {
+    for (const SentenceKind kind : output_.sentences) {
+      departure.bytes += writer_.sentences(kind, state);
+    }
+  }
+  if (output_.ubxOut) ubxWriter_.epoch(output_.ubxMessages, state, departure.bytes);
   departure.notices = model_->noticesBetween(lastEpoch_.value_or(SimTime::min()), epoch);
   lastEpoch_ = epoch;
   return departure;
+}
+
+std::string ReceiverSource::answerCommands(const ReceiverState& state) {
+  std::string answers;
+  if (!commands_) return answers;
+  for (const std::string& bytes : commands_->take()) {
+    UbxFrame command;
+    if (readUbxFrame(bytes, command)) {
+      answerUbxCommand(command, output_, ubxWriter_, state, answers);
+    }
+  }
+  if (std::abs(output_.rate - schedule_.rate()) > 1e-9) {
+    // The new rate counts from this epoch, which keeps its time and deadline.
+    schedule_ = EpochSchedule(schedule_.epoch(epoch_), schedule_.deadline(epoch_), output_.rate);
+    epoch_ = 0;
+  }
+  return answers;
 }

@@ -9,6 +9,8 @@
 #include "simulate/epoch_schedule.h"
 #include "simulate/receiver_model.h"
 #include "simulate/sentence_writer.h"
+#include "simulate/ubx_commands.h"
+#include "simulate/ubx_writer.h"
 #include "transmit/send_source.h"
 
 struct RunLimits {
@@ -32,13 +34,20 @@ ReceiverState navigatedState(const ReceiverModel& model, std::optional<RouteNavi
 // is lost).
 class ReceiverSource : public SendSource {
  public:
-  // model: built (and checked) before the start.
-  ReceiverSource(std::shared_ptr<const ReceiverModel> model, RunStart start, RunLimits limits);
+  // model: built (and checked) before the start. commands, when given, brings what the
+  // consumer writes in UBX; the answers go out with the next epoch.
+  ReceiverSource(std::shared_ptr<const ReceiverModel> model, RunStart start, RunLimits limits,
+                 std::shared_ptr<UbxCommandInbox> commands = nullptr);
 
   bool startPass(PaceTime start, std::string& error) override;
   std::optional<Departure> next(PaceTime now) override;
 
+  const PortOutputSettings& outputSettings() const { return output_; }
+
  private:
+  // The answers to the commands that have arrived; a changed rate takes effect from epoch_.
+  std::string answerCommands(const ReceiverState& state);
+
   std::shared_ptr<const ReceiverModel> model_;
   EpochSchedule schedule_;
   SentenceWriter writer_;
@@ -50,4 +59,7 @@ class ReceiverSource : public SendSource {
   bool started_ = false;
   std::optional<RouteNavigator> navigator_;  // with a route
   std::optional<SimTime> lastEpoch_;         // the events before it have been told
+  UbxWriter ubxWriter_;
+  std::shared_ptr<UbxCommandInbox> commands_;
+  PortOutputSettings output_;
 };

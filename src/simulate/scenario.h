@@ -31,6 +31,20 @@ enum class SentenceKind {
   RTE,
   AAM
 };
+// What the receiver speaks on its port: NMEA text, u-blox binary, or both.
+enum class WireProtocol { Nmea, Ubx, NmeaUbx };
+enum class UbxMessageKind {
+  NavPvt,
+  NavDop,
+  NavSat,
+  NavTimegps,
+  NavStatus,
+  NavEoe,
+  NavPosllh,
+  NavVelned,
+  NavSol,
+  NavTimeutc
+};
 
 struct Scenario {
   double latitude = 48.1173;  // degrees
@@ -62,4 +76,9 @@ struct Scenario {
   double arrivalRadius = 50;   // metres
   double routeInfoEvery = 10;  // seconds between the WPL and RTE of the route
   ReceiverEvents events;
+  // UBX.
+  WireProtocol protocol = WireProtocol::Nmea;
+  std::vector<UbxMessageKind> ubxMessages = {UbxMessageKind::NavPvt,    UbxMessageKind::NavDop,
+                                             UbxMessageKind::NavSat,    UbxMessageKind::NavTimegps,
+                                             UbxMessageKind::NavStatus, UbxMessageKind::NavEoe};
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "simulate/event_options.h"
+#include "simulate/ubx_writer.h"
 
 namespace {
 
@@ -241,6 +242,44 @@ std::string applyMask(Scenario& s, std::string_view text) {
   return readInRange("--mask", text, 0, 89, s.elevationMask);
 }
 
+constexpr std::array<std::string_view, 3> kProtocols = {"nmea", "ubx", "nmea+ubx"};
+
+std::string applyProtocol(Scenario& s, std::string_view text) {
+  const int index = indexIn(kProtocols, trimmed(text));
+  if (index < 0) return "--protocol: " + quoted(text) + " is not nmea, ubx or nmea+ubx";
+  s.protocol = static_cast<WireProtocol>(index);
+  return "";
+}
+
+std::string applyUbxMessages(Scenario& s, std::string_view text) {
+  std::vector<UbxMessageKind> kinds;
+  std::string_view rest = text;
+  while (true) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view name = trimmed(rest.substr(0, comma));
+    UbxMessageKind kind;
+    if (!ubxKindOf(name, kind)) {
+      return "--ubx: unknown message " + quoted(name) +
+             " (use NAV-PVT, NAV-DOP, NAV-SAT, NAV-TIMEGPS, NAV-STATUS, NAV-EOE, NAV-POSLLH, "
+             "NAV-VELNED, NAV-SOL or NAV-TIMEUTC)";
+    }
+    kinds.push_back(kind);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  s.ubxMessages = std::move(kinds);
+  return "";
+}
+
+std::string ubxMessagesText(const Scenario& s) {
+  std::string text;
+  for (const UbxMessageKind kind : s.ubxMessages) {
+    if (!text.empty()) text += ",";
+    text += ubxKindName(kind);
+  }
+  return text;
+}
+
 std::string positionText(const Scenario& s) {
   return numberText(s.latitude) + "," + numberText(s.longitude) + "," + numberText(s.altitude);
 }
@@ -306,6 +345,12 @@ const ScenarioOption kOptions[] = {
    applyTimeJumps, timeJumpsText},
   {"leap-second", "", "Announce and insert a leap second (23:59:60) at the next UTC midnight of the run (default off)",
    applyLeapSecond, leapSecondText},
+  // u-blox binary output.
+  {"protocol", "nmea|ubx|nmea+ubx", "What the receiver sends: NMEA sentences, u-blox UBX frames, or both; with UBX it answers UBX polls and configuration (default nmea)",
+   applyProtocol, [](const Scenario& s) { return std::string(kProtocols[static_cast<std::size_t>(s.protocol)]); },
+   "Protocol"},
+  {"ubx", "MSG,...", "UBX messages of an epoch, in this order: NAV-PVT, NAV-DOP, NAV-SAT, NAV-TIMEGPS, NAV-STATUS, NAV-EOE, NAV-POSLLH, NAV-VELNED, NAV-SOL, NAV-TIMEUTC (default NAV-PVT,NAV-DOP,NAV-SAT,NAV-TIMEGPS,NAV-STATUS,NAV-EOE)",
+   applyUbxMessages, ubxMessagesText},
 };
 // clang-format on
 

@@ -16,6 +16,7 @@ struct ScenarioOption {
   std::string (*apply)(Scenario& scenario, std::string_view text);
   // The value as text that apply takes back; "" when unset.
   std::string (*text)(const Scenario& scenario);
+  std::string_view label = {};  // the window's caption when it differs from the name
 };
 
 std::span<const ScenarioOption> scenarioOptions();

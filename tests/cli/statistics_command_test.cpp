@@ -28,6 +28,7 @@ const std::string kRmcWithoutSum =
     "$GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,E";
 const std::string kJunk = "hello";
 const std::string kDoubleDollarHdt = "$$GPHDT,5,T*2E";
+// A UBX frame (a poll of NAV-PVT): counted as a frame of its own, not as a line.
 const std::string kBinary("\xb5\x62\x01\x07\x00\x00\x08\x19", 8);
 const std::string kGrme = "$PGRME,1.7,M,2.4,M,3.0,M*2D";
 // Last, so that its description shows that every line before it was counted.
@@ -42,9 +43,9 @@ std::string fixture() {
   return bytes;
 }
 
-constexpr std::uint64_t kFixtureLines = 8;
-// "hello", the first "$" of "$$", the binary line; each line end with its line.
-constexpr std::uint64_t kFixtureNonNmeaBytes = 7 + 1 + 10;
+constexpr std::uint64_t kFixtureLines = 7;
+// "hello", the first "$" of "$$", the line end after the frame; each line end with its line.
+constexpr std::uint64_t kFixtureNonNmeaBytes = 7 + 1 + 2;
 
 struct Row {
   RowCounts counts;
@@ -58,6 +59,7 @@ std::vector<Row> fixtureRows(std::uint64_t rmcRefused) {
       {{"GP", "HDT", 2, 0, 0, kDoubleDollarHdt.size() - 1 + 2 + kLastHdt.size() + 2}, 0},
       {{"GP", "RMC", 1, 0, 1, kRmcWithoutSum.size() + 2}, rmcRefused},
       {{"P", "GRME", 1, 0, 0, kGrme.size() + 2}, 0},
+      {{"UBX", "NAV-PVT", 1, 0, 0, kBinary.size()}, 0},
   };
 }
 

@@ -45,12 +45,15 @@ struct GpsdReports {
 };
 
 // Every report of gpsd on the device until done(reports so far) is true or the limit is up.
+// readOnly: gpsd's -b, so it sends the device nothing; without it gpsd probes and configures.
 inline GpsdReports gpsdReportsUntil(
     const std::string& device, const std::function<bool(const std::vector<nlohmann::json>&)>& done,
-    std::chrono::seconds limit = std::chrono::seconds(20)) {
+    std::chrono::seconds limit = std::chrono::seconds(20), bool readOnly = true) {
   using namespace std::chrono_literals;
   const std::string port = std::to_string(freeLoopbackPort());
-  Process daemon({findProgram("gpsd"), "-N", "-n", "-b", "-S", port, device});
+  Process daemon(
+      readOnly ? std::vector<std::string>{findProgram("gpsd"), "-N", "-n", "-b", "-S", port, device}
+               : std::vector<std::string>{findProgram("gpsd"), "-N", "-n", "-S", port, device});
   std::this_thread::sleep_for(500ms);
   Process pipe({findProgram("gpspipe"), "-w", "localhost:" + port});
   const auto deadline = std::chrono::steady_clock::now() + limit;
