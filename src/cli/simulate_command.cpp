@@ -128,7 +128,7 @@ int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions&
   }
   RunStart start = runStartOf(model->scenario());
   start.utc = model->start();
-  if (!startRun(session, std::move(model), start, options, impair, target.commands)) {
+  if (!startRun(session, std::move(model), start, options, impair, true, target.commands)) {
     return kFileError;
   }
   if (signals.signalled()) session.stop();
