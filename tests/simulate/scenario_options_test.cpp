@@ -34,6 +34,8 @@ TEST(ScenarioOptions, RefusedValuesGetAMessageNamingThem) {
       {"route-end", "bounce", "\"bounce\""},
       {"seed", "-4", "\"-4\""},
       {"course", "361", "\"361\""},
+      {"protocol", "sirf", "\"sirf\""},
+      {"ubx", "NAV-PVT,NAV-XYZ", "\"NAV-XYZ\""},
   };
   for (const auto& c : cases) {
     Scenario scenario;
@@ -82,7 +84,9 @@ TEST(ScenarioFile, SavedSettingsLoadBackTheSame) {
                                     {"no-fix-after", "30"},
                                     {"no-fix-for", "10"},
                                     {"noise", "2.5"},
-                                    {"seed", "99"}}) {
+                                    {"seed", "99"},
+                                    {"protocol", "nmea+ubx"},
+                                    {"ubx", "NAV-SOL,NAV-TIMEUTC,NAV-EOE"}}) {
     ASSERT_EQ(applyScenarioOption(s, name, value), "") << name;
   }
   Scenario loaded;
@@ -91,6 +95,8 @@ TEST(ScenarioFile, SavedSettingsLoadBackTheSame) {
   EXPECT_EQ(scenarioJson(loaded), scenarioJson(s));
   EXPECT_EQ(loaded.version, NmeaVersion::V411);
   EXPECT_EQ(loaded.latitude, -12.5);
+  EXPECT_EQ(loaded.protocol, WireProtocol::NmeaUbx);
+  EXPECT_EQ(loaded.ubxMessages.size(), 3u);
 }
 
 // Paths are bytes: one with a byte above 0x7F is saved as its character and read back as it was.
