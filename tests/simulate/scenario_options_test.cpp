@@ -41,6 +41,8 @@ TEST(ScenarioOptions, RefusedValuesGetAMessageNamingThem) {
       {"spoof", "5,100,400", "\"5,100,400\""},
       {"time-jump", "soon,1", "\"soon,1\""},
       {"leap-second", "maybe", "\"maybe\""},
+      {"protocol", "sirf", "\"sirf\""},
+      {"ubx", "NAV-PVT,NAV-XYZ", "\"NAV-XYZ\""},
   };
   for (const auto& c : cases) {
     Scenario scenario;
@@ -95,7 +97,9 @@ TEST(ScenarioFile, SavedSettingsLoadBackTheSame) {
                                     {"jam", "30,60;200,10"},
                                     {"spoof", "100,500,90,2"},
                                     {"time-jump", "50,-3600"},
-                                    {"leap-second", "yes"}}) {
+                                    {"leap-second", "yes"},
+                                    {"protocol", "nmea+ubx"},
+                                    {"ubx", "NAV-SOL,NAV-TIMEUTC,NAV-EOE"}}) {
     ASSERT_EQ(applyScenarioOption(s, name, value), "") << name;
   }
   Scenario loaded;
@@ -107,6 +111,8 @@ TEST(ScenarioFile, SavedSettingsLoadBackTheSame) {
   EXPECT_EQ(loaded.events.jams.size(), 2u);
   EXPECT_TRUE(loaded.events.leapSecond);
   EXPECT_NE(scenarioJson(s).find("\"events\""), std::string::npos);
+  EXPECT_EQ(loaded.protocol, WireProtocol::NmeaUbx);
+  EXPECT_EQ(loaded.ubxMessages.size(), 3u);
 }
 
 // Paths are bytes: one with a byte above 0x7F is saved as its character and read back as it was.
