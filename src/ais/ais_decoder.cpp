@@ -6,7 +6,8 @@ AisDecoder::Outcome AisDecoder::decode(std::string_view line) {
   if (!isAisSentence(line)) return Outcome::NotAis;
   error_.clear();
   if (checksumVerdictOf(line) != ChecksumVerdict::Valid) {
-    error_ = "checksum not valid";
+    error_ = checksumVerdictOf(line) == ChecksumVerdict::Missing ? "Missing Checksum"
+                                                                 : "Invalid Checksum";
     return Outcome::Refused;
   }
   const std::string_view wrong = readAisSentence(line, sentence_);

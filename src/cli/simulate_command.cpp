@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/ais_target_report.h"
 #include "cli/file_output.h"
 #include "cli/impair_options.h"
 #include "cli/port_sending.h"
@@ -136,6 +137,7 @@ int runSimulate(const SimulateOptions& options) {
     std::cerr << model->error() << "\n";
     return kFileError;
   }
+  if (!reportAisTargets(*model, std::cerr)) return kFileError;
   // One --seed repeats a run whole: the noise and the impairments.
   ImpairOptions impairOptions = options.impair;
   impairOptions.values.seed = scenario.seed;
@@ -160,6 +162,13 @@ void addSimulateCommand(CLI::App& app, int& status) {
   options->port.addTo(*command);
   for (const ScenarioOption& option : scenarioOptions()) {
     const std::string name(option.name);
+    if (option.valueName == "on|off") {
+      command->add_flag_function(
+          "--" + name,
+          [options, name](std::int64_t) { options->settings.emplace_back(name, "on"); },
+          std::string(option.help));
+      continue;
+    }
     command
         ->add_option_function<std::string>(
             "--" + name,

@@ -3,6 +3,7 @@
 // covers its fields.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct TagBlock {
   std::vector<TagBlockParameter> items;
 };
 
+// The length of the tag block at the start of line (both "\" included), or 0.
+std::size_t tagBlockLength(std::string_view line);
+
 // The length of the tag block at the start of line (both "\" included), or 0 when the line does
 // not start with one. The views of out point into line.
 std::size_t readTagBlock(std::string_view line, TagBlock& out);
+
+// "Tag block: source ezerozade, time 2023-11-14T22:13:20Z, line 3", and its checksum when it is
+// not valid.
+std::string describeTagBlock(const TagBlock& block);

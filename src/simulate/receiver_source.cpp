@@ -14,9 +14,24 @@ ReceiverSource::ReceiverSource(std::shared_ptr<const ReceiverModel> model, RunSt
       schedule_(start.utc, start.steady, model_->scenario().rate),
       writer_(model_->scenario()),
       limits_(limits),
-      end_(schedule_.utcStart() + duration_cast<nanoseconds>(duration<double>(limits.duration))) {}
+      end_(schedule_.utcStart() + duration_cast<nanoseconds>(duration<double>(limits.duration))) {
+  const Scenario& scenario = model_->scenario();
+  if (scenario.aisTargets > 0 || !scenario.aisFile.empty() || scenario.aivdo) {
+    // The vessels start around own ship's start position.
+    const MotionState own = model_->motionAt(schedule_.utcStart());
+    std::vector<AisTarget> targets;
+    aisError_ = aisTargetsOf(scenario, own.latitude, own.longitude, targets);
+    ais_.emplace(std::move(targets), schedule_.utcStart());
+  }
+  if (scenario.tagBlocks) tagBlocks_.emplace();
+}
 
-bool ReceiverSource::startPass(PaceTime start, std::string&) {
+bool ReceiverSource::startPass(PaceTime start, std::string& error) {
+  if (!aisError_.empty()) {
+    error = aisError_;
+    return false;
+  }
+  aisFrom_ = schedule_.utcStart();
   passStart_ = start;
   epoch_ = schedule_.firstNotBefore(start);
   sent_ = 0;
@@ -37,6 +52,22 @@ std::optional<Departure> ReceiverSource::next(PaceTime now) {
   }
   Departure departure;
   departure.due = schedule_.deadline(epoch_) - passStart_;
-  departure.bytes = writer_.burst(model_->stateAt(schedule_.epoch(epoch_)));
+  const SimTime time = schedule_.epoch(epoch_);
+  const ReceiverState state = model_->stateAt(time);
+  departure.bytes = writer_.burst(state);
+  if (ais_) {
+    // Up to the next epoch. The first takes what is due from the start; what fell in epochs a
+    // slow write skipped is not sent late.
+    const nanoseconds period =
+        duration_cast<nanoseconds>(duration<double>(1.0 / model_->scenario().rate));
+    const SimTime from = time - aisFrom_ > period ? time : aisFrom_;
+    departure.bytes += ais_->sentencesBetween(from, time + period,
+                                              model_->scenario().aivdo ? &state.motion : nullptr);
+    aisFrom_ = time + period;
+  }
+  if (tagBlocks_) {
+    departure.bytes =
+        tagBlocks_->stamp(departure.bytes, floor<seconds>(time).time_since_epoch().count());
+  }
   return departure;
 }

@@ -39,4 +39,10 @@ struct Scenario {
   int fixMode = 3;           // GSA 2 (2D) or 3 (3D) while fixed
   int satellites = 31;       // of the nominal GPS constellation, 24 to 31
   double elevationMask = 5;  // degrees
+  // AIS vessels around own ship
+  int aisTargets = 0;      // made up from the seed
+  double aisRange = 5;     // nautical miles
+  std::string aisFile;     // CSV of fixed vessels; empty for none
+  bool aivdo = false;      // own ship as !AIVDO each epoch
+  bool tagBlocks = false;  // each sentence after an IEC 61162-450 tag block
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "simulate/ais_options.h"
+
 namespace {
 
 constexpr std::array<std::string_view, 9> kSentenceNames = {"GGA", "RMC", "GLL", "VTG", "GSA",
@@ -287,6 +289,17 @@ const ScenarioOption kOptions[] = {
    applySatellites, [](const Scenario& s) { return std::to_string(s.satellites); }},
   {"mask", "DEG", "Elevation mask: lower satellites are not in view (default 5)",
    applyMask, [](const Scenario& s) { return numberText(s.elevationMask); }},
+  // AIS vessels around own ship, and tag blocks
+  {"ais-targets", "N", "AIS vessels made up around own ship from the seed, 80 % Class A (default 0)",
+   applyAisTargets, [](const Scenario& s) { return std::to_string(s.aisTargets); }},
+  {"ais-range", "NM", "Nautical miles from own ship within which the AIS vessels start (default 5)",
+   applyAisRange, [](const Scenario& s) { return numberText(s.aisRange); }},
+  {"ais-file", "FILE", "CSV of AIS vessels: mmsi,name,lat,lon,speed_kn,course,class (A or B) (default none)",
+   applyAisFile, [](const Scenario& s) { return s.aisFile; }},
+  {"aivdo", "on|off", "Own ship's position as an AIS !AIVDO report each epoch (default off)",
+   applyAivdo, [](const Scenario& s) { return onOffText(s.aivdo); }},
+  {"tag-blocks", "on|off", "Each sentence after a tag block \\s:ezerozade,c:UNIXTIME,n:LINE*hh\\ (default off)",
+   applyTagBlocks, [](const Scenario& s) { return onOffText(s.tagBlocks); }},
 };
 // clang-format on
 

@@ -1,0 +1,19 @@
+#include "transmit/tag_block_lines.h"
+
+#include "nmea/tag_block_writer.h"
+
+std::string TagBlockLines::stamp(std::string_view bytes, std::int64_t unixSeconds) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  const std::string time = std::to_string(unixSeconds);
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view line = bytes.substr(0, end == std::string_view::npos ? end : end + 1);
+    bytes.remove_prefix(line.size());
+    if (line != "\n" && line != "\r\n") {
+      out += tagBlockPrefix("s:ezerozade,c:" + time + ",n:" + std::to_string(++lines_));
+    }
+    out.append(line);
+  }
+  return out;
+}
