@@ -58,13 +58,14 @@ int utcSecondOf(SimTime time) {
 AisTraffic::AisTraffic(std::vector<AisTarget> targets, SimTime start)
     : targets_(std::move(targets)), start_(start) {}
 
-void AisTraffic::addSentences(const AisMessage& message, bool ownShip, std::string& out) {
+void AisTraffic::addSentences(const AisMessage& message, bool ownShip, std::string& out,
+                              bool keepChannel) {
   AisBits bits;
   if (!encodeAisMessage(message, bits)) return;
   const std::vector<std::string> sentences =
       aisSentences(bits, {ownShip, channelB_ ? 'B' : 'A', nextMessageId_});
   if (sentences.size() > 1) nextMessageId_ = (nextMessageId_ + 1) % 10;
-  channelB_ = !channelB_;
+  if (!keepChannel) channelB_ = !channelB_;
   for (const std::string& sentence : sentences) out.append(sentence).append("\r\n");
 }
 
@@ -144,7 +145,7 @@ std::string AisTraffic::sentencesBetween(SimTime from, SimTime to, const MotionS
       } else {
         addSentences(
             MessageBuilder(24, target.mmsi).set("partno", 0).set("shipname", target.name).message(),
-            false, out);
+            false, out, true);
         addSentences(MessageBuilder(24, target.mmsi)
                          .set("partno", 1)
                          .set("shiptype", target.shipType)

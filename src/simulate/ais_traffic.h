@@ -28,7 +28,10 @@ class AisTraffic {
 
  private:
   void addTargetMessages(std::size_t index, double elapsed, std::string& out);
-  void addSentences(const AisMessage& message, bool ownShip, std::string& out);
+  // keepChannel: the next message goes out on the same channel (gpsd joins the parts of a
+  // type 24 only when they come on one channel).
+  void addSentences(const AisMessage& message, bool ownShip, std::string& out,
+                    bool keepChannel = false);
 
   std::vector<AisTarget> targets_;
   SimTime start_;
