@@ -131,12 +131,12 @@ std::vector<AisTarget> makeAisTargets(int count, double rangeMiles, double latit
       target.mmsi =
           flag.mid * 1000000 + static_cast<std::uint32_t>(between(100000, 999999, random));
     } while (!mmsis.insert(target.mmsi).second);
-    target.name =
+    // At most 8 + 1 + 7 + 1 + 3 characters: names fit the 20 of AIS and stay unique there.
+    const std::string name =
         std::string(pick(kFirstWords, random)) + " " + std::string(pick(kSecondWords, random));
-    for (int n = 2; !names.insert(target.name).second; ++n) {
-      target.name = target.name.substr(0, target.name.rfind(' ')) + " " +
-                    std::string(pick(kSecondWords, random)) + " " + std::to_string(n);
-    }
+    target.name = name;
+    for (int n = 2; !names.insert(target.name).second; ++n)
+      target.name = name + " " + std::to_string(n);
     const double distance =
         rangeMiles * kMetresPerMile * std::sqrt(std::uniform_real_distribution<>(0, 1)(random));
     const double bearing = std::uniform_real_distribution<>(0, 360)(random);

@@ -10,9 +10,10 @@ std::string TagBlockLines::stamp(std::string_view bytes, std::int64_t unixSecond
     const std::size_t end = bytes.find('\n');
     const std::string_view line = bytes.substr(0, end == std::string_view::npos ? end : end + 1);
     bytes.remove_prefix(line.size());
-    if (line != "\n" && line != "\r\n") {
+    if (atLineStart_ && line != "\n" && line != "\r\n" && line != "\r") {
       out += tagBlockPrefix("s:ezerozade,c:" + time + ",n:" + std::to_string(++lines_));
     }
+    atLineStart_ = line.back() == '\n';
     out.append(line);
   }
   return out;

@@ -8,10 +8,12 @@
 
 class TagBlockLines {
  public:
-  // bytes: whole lines (LF or CR LF ended; an unended last line counts too); unixSeconds: the
-  // time the lines carry.
+  // bytes: the next bytes of a run of lines, which may end in mid-line (the rest of that line
+  // then starts the next call's bytes); unixSeconds: the time the lines carry. An empty line
+  // gets no tag block.
   std::string stamp(std::string_view bytes, std::int64_t unixSeconds);
 
  private:
   std::uint64_t lines_ = 0;
+  bool atLineStart_ = true;
 };
