@@ -43,13 +43,15 @@ bool AisBits::appendArmored(std::string_view payload, int fillBits) {
 }
 
 std::uint32_t AisBits::unsignedAt(std::size_t start, int width) const {
-  std::uint32_t value = 0;
-  for (int i = 0; i < width; ++i) {
-    const std::size_t bit = start + static_cast<std::size_t>(i);
-    const unsigned set = bit < size_ ? (bytes_[bit / 8] >> (7 - bit % 8)) & 1u : 0u;
-    value = (value << 1) | set;
-  }
-  return value;
+  if (width <= 0) return 0;
+  // The (at most five) bytes that hold the field, in one word; bits past the end are zero.
+  const std::size_t first = start / 8;
+  const std::size_t last = (start + static_cast<std::size_t>(width) - 1) / 8;
+  std::uint64_t window = 0;
+  for (std::size_t i = first; i <= last; ++i)
+    window = (window << 8) | (i < bytes_.size() ? bytes_[i] : 0u);
+  const std::size_t shift = (last + 1) * 8 - (start + static_cast<std::size_t>(width));
+  return static_cast<std::uint32_t>((window >> shift) & ((std::uint64_t{1} << width) - 1));
 }
 
 std::int32_t AisBits::signedAt(std::size_t start, int width) const {
