@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -153,8 +155,15 @@ std::vector<AisTarget> makeAisTargets(int count, double rangeMiles, double latit
 
 std::string loadAisTargetFile(const std::string& path, std::uint64_t seed,
                               std::vector<AisTarget>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return path + ": cannot read it";
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return path + ": cannot read it";
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return parseAisTargets(text, path, seed, out);
+}
+
+std::string parseAisTargets(const std::string& text, const std::string& path, std::uint64_t seed,
+                            std::vector<AisTarget>& out) {
+  std::istringstream in(text);
   std::mt19937_64 random(seed ^ 0xF11Eull);
   std::set<std::string> callsigns;
   std::string line;

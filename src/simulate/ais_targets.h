@@ -39,6 +39,9 @@ std::vector<AisTarget> makeAisTargets(int count, double rangeMiles, double latit
 // the file and line.
 std::string loadAisTargetFile(const std::string& path, std::uint64_t seed,
                               std::vector<AisTarget>& out);
+// The same, of the file's text; path names it in the messages.
+std::string parseAisTargets(const std::string& text, const std::string& path, std::uint64_t seed,
+                            std::vector<AisTarget>& out);
 
 // The scenario's vessels: the file's, then the made-up ones; "" or why they cannot be had.
 std::string aisTargetsOf(const Scenario& scenario, double latitude, double longitude,

@@ -88,11 +88,19 @@ TEST(AisTargets, AreUniquePlausibleAndRepeatableFromTheSeed) {
   EXPECT_NE(makeAisTargets(200, 5, 53.5, 8.1, 8)[0].mmsi, targets[0].mmsi);
 }
 
+AisTarget vessel(std::uint32_t mmsi, bool classA, double speedKnots) {
+  AisTarget target;
+  target.mmsi = mmsi;
+  target.name = "VESSEL";
+  target.classA = classA;
+  target.speedKnots = speedKnots;
+  return target;
+}
+
 TEST(AisTraffic, EachClassReportsAtItsIntervals) {
-  AisTarget slowA{.mmsi = 244000001, .name = "SLOW", .classA = true, .speedKnots = 14};
-  AisTarget fastA{.mmsi = 244000002, .name = "FAST", .classA = true, .speedKnots = 14.1};
-  AisTarget classB{.mmsi = 244000003, .name = "YACHT", .classA = false, .speedKnots = 5};
-  AisTraffic traffic({slowA, fastA, classB}, kStart);
+  AisTraffic traffic(
+      {vessel(244000001, true, 14), vessel(244000002, true, 14.1), vessel(244000003, false, 5)},
+      kStart);
   auto sent = run(traffic, 400);
   // Phases 0, 0.2 and 0.4 s: each vessel's reports fall in the epoch of its whole second.
   const auto every = [](double period, double until) {
@@ -121,7 +129,11 @@ TEST(AisTraffic, MultiSentenceMessagesTakeSequentialIds) {
 
 TEST(AisTraffic, OwnShipIsReportedAsAivdoEachCall) {
   AisTraffic traffic({}, kStart);
-  MotionState own{.latitude = 53.5, .longitude = 8.1, .speed = 5, .course = 90};
+  MotionState own;
+  own.latitude = 53.5;
+  own.longitude = 8.1;
+  own.speed = 5;
+  own.course = 90;
   const std::string bytes = traffic.sentencesBetween(kStart, kStart + seconds(1), &own);
   AisDecoder decoder;
   ASSERT_EQ(decoder.decode(bytes.substr(0, bytes.find("\r\n"))), AisDecoder::Outcome::Message);
