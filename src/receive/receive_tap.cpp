@@ -67,6 +67,7 @@ void ReceiveTap::takeSentences(std::string_view line, bool decoded,
     takeSentence(line, decoded, decoder);
     if (statistics_ != nullptr && decoded && decoder.aisMessageType() > 0)
       statistics_->countAisMessage(decoder.aisMessageType());
+    if (view_ != nullptr && decoder.aisMessage() != nullptr) view_->takeAis(*decoder.aisMessage());
     return;
   }
   if (firstDollar == std::string_view::npos) {

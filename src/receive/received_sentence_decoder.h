@@ -29,6 +29,8 @@ class ReceivedSentenceDecoder {
   bool decodesAis() const;
   // The message type of the AIS message the last sentence completed, else 0.
   int aisMessageType() const { return aisMessageType_; }
+  // The AIS message the last sentence completed, else nullptr.
+  const AisMessage* aisMessage() const { return aisMessageType_ > 0 ? &ais_.message() : nullptr; }
   // Of the last decoded sentence.
   const std::string& description() const;
   // Why the last sentence was refused, by the decoder that judged it.

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "../link/test_support.h"
+#include "ais/ais_encoder.h"
 #include "receive/decode_received.h"
 #include "receive/line_assembler.h"
 #include "receive/receive_tap.h"
 #include "receive/received_sentence_decoder.h"
+#include "receive/receiver_view_model.h"
 #include "receive/sentence_statistics.h"
 
 namespace {
@@ -74,6 +76,50 @@ TEST(AisReceive, StatisticsCountMessagesByType) {
   EXPECT_EQ(snapshot.rows[0].type, "VDM");
   EXPECT_EQ(snapshot.rows[0].count, 5u);
   EXPECT_EQ(snapshot.rows[0].refused, 1u);  // the second fragment 2 has no fragment 1
+}
+
+// The track panel's vessels: the latest position of each MMSI, its name once known, its heading
+// (else its course); a vessel without a position yet is not drawn.
+TEST(AisReceive, TheLiveViewKeepsEachVesselsLatestPositionAndName) {
+  DecodingSwitches switches;
+  switches.modern = true;
+  ReceiverViewModel view;
+  ReceiveTap tap(nullptr, &view, &switches);
+  ReceivedSentenceDecoder decoder(&switches);
+  RecordingTarget target;
+  LineAssembler lines;
+  const auto feed = [&](const std::string& bytes) {
+    tap.feed(lines, bytes, decoder,
+             [&](std::string_view line) { return decodeReceived(line, decoder, target, 0); });
+  };
+  feed(kStatic1 + "\r\n" + kStatic2 + "\r\n");
+  EXPECT_TRUE(view.snapshot().aisTargets.empty());  // a name, no position yet
+  // 244660274 sends heading 511 and course 0.0; 371798000 heading 215.
+  AisMessage named;
+  named.type = 1;
+  named.values = {{"type", AisValue::Kind::Integer, 1, {}},
+                  {"mmsi", AisValue::Kind::Integer, 371255000, {}},
+                  {"lat", AisValue::Kind::Real, 53.5, {}},
+                  {"lon", AisValue::Kind::Real, 8.1, {}},
+                  {"heading", AisValue::Kind::Integer, 511, {}},
+                  {"course", AisValue::Kind::Real, 360, {}}};
+  AisBits bits;
+  encodeAisMessage(named, bits);
+  feed("!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n" + kClassA + "\r\n" +
+       aisSentences(bits, {})[0] + "\r\n");
+  const auto targets = view.snapshot().aisTargets;
+  ASSERT_EQ(targets.size(), 3u);
+  EXPECT_EQ(targets[0].mmsi, 244660274u);
+  EXPECT_EQ(targets[0].name, "");
+  EXPECT_NEAR(targets[0].position.latitude, 52.855395, 1e-6);
+  EXPECT_EQ(targets[0].heading, 0.0);
+  EXPECT_EQ(targets[1].mmsi, 371255000u);
+  EXPECT_EQ(targets[1].name, "SEA ENTERPRISE");
+  EXPECT_EQ(targets[1].heading, std::nullopt);
+  EXPECT_EQ(targets[2].mmsi, 371798000u);
+  EXPECT_EQ(targets[2].heading, 215.0);
+  view.clear();
+  EXPECT_TRUE(view.snapshot().aisTargets.empty());
 }
 
 }  // namespace
