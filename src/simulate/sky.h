@@ -24,7 +24,7 @@ struct Dops {
 
 struct Sky {
   std::vector<SimulatedSatellite> inView;  // by system, then by descending elevation
-  std::optional<Dops> dops;                // none when fewer than four are used
+  std::optional<Dops> dops;           // none when fewer than four are used
   int usedCount() const;
 };
 
