@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
+scripts/install-signalk.sh  # the Signal K server the AIS tests feed, into a cache folder
 jobs=$(nproc)
 corpus="$(cd .. && pwd)/shared/corpus"
 

@@ -1,12 +1,17 @@
 // Arbitrary bytes through the whole decoder: framing, lookup, every type's decode, its
 // description and its encode; then through the modern layer: verdict, the catalogue's types with
-// added fields, the later types, their named fields and descriptions.
+// added fields, the later types, their named fields and descriptions; then, line by line, tag
+// blocks and AIS sentences, their fragments joined, each message described.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "ais/ais_decoder.h"
+#include "ais/ais_descriptions.h"
 #include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
+#include "nmea/tag_block.h"
 
 // Where the target leaves the bytes it read, so that the reads are not optimised away.
 static volatile char readBytes = 0;
@@ -30,6 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readBytes = last;
     const std::string encoded = modern.encodeParsed();
     modern.decode(encoded);
+  }
+  AisDecoder ais;
+  std::string_view rest = input;
+  while (!rest.empty()) {
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    TagBlock tag;
+    line.remove_prefix(readTagBlock(line, tag));
+    describeTagBlock(tag);
+    if (ais.decode(line) == AisDecoder::Outcome::Message) describeAisMessage(ais.message());
   }
   return 0;
 }

@@ -1,11 +1,12 @@
 // Arbitrary bytes as the files a user hands us: GPX and CSV routes, scenario files, YUMA
-// almanacs and logs to play back. The first byte picks the reader.
+// almanacs, logs to play back and AIS vessel lists. The first byte picks the reader.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "simulate/ais_targets.h"
 #include "simulate/constellation.h"
 #include "simulate/leg_navigation.h"
 #include "simulate/route_file.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string error;
   std::vector<RoutePoint> points;
-  switch (data[0] % 5) {
+  switch (data[0] % 6) {
     case 0:
       // The waypoints' names become fields of the route sentences.
       if (parseGpx(text, "fuzz.gpx", points, error)) {
@@ -39,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3: {
       std::vector<AlmanacEntry> entries;
       parseYumaAlmanac(text, "fuzz.alm", entries, error);
+      break;
+    }
+    case 4: {
+      std::vector<AisTarget> targets;
+      parseAisTargets(text, "fuzz-ais.csv", 1, targets);
       break;
     }
     default: {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for a share of the time, seeded from the real captures: decode_fuzz
-# (one sentence) half of it, receive_fuzz (a device's stream) and files_fuzz (routes, scenarios,
-# almanacs, playback logs) a quarter each.
+# (one sentence; lines of AIS) half of it, receive_fuzz (a device's stream) and files_fuzz
+# (routes, scenarios, almanacs, playback logs, AIS vessel lists) a quarter each.
 # Usage: fuzz/run-fuzz.sh <folder with the targets> <corpus folder> <seconds>
 # Exits non-zero when a fuzzer finds a crash; the input that caused it is left in the folder
 # as crash-*, to be added to the tests as a regression case.
@@ -19,6 +19,10 @@ if [[ ! -d "$seeds" ]]; then
   mkdir -p "$seeds.tmp"
   awk -v dir="$seeds.tmp" '{ file = sprintf("%s/%05d", dir, NR); printf "%s\r\n", $0 > file; close(file) }' \
     "$corpus_dir/sentences.txt"
+  # AIS: the real capture's lines, fragments together, and a tag block before a sentence.
+  grep -a '^!' "$corpus_dir/ais/ais-nmea.log" | head -40 >"$seeds.tmp/ais"
+  printf '\\s:ezerozade,c:1700000000,n:3*0C\\!AIVDM,1,1,,B,13aDp<PP000IwSlN?Wm@0?wN2<1T,0*29\r\n' \
+    >"$seeds.tmp/tag-block"
   mv "$seeds.tmp" "$seeds"
 fi
 
@@ -33,6 +37,7 @@ dict="$fuzz_dir/decode.dict"
     printf '"$GP%s,"\n' "$m"
   done
   printf '"%s"\n' '\xB5\x62\x01\x07' '\xB5\x62\x01\x35' '\xB5\x62\x0A\x04' '$PGRM' '!AIVDM,' '$GN' '*' ',' '\x0D\x0A' ',,,,' '-' '.' 'e9' '0x' 'A' 'V' 'N' 'S' 'E' 'W'
+  printf '"%s"\n' '!AIVDO,' '!AIVDM,2,1,' '!AIVDM,2,2,' ',B,' ',0*' ',2*' '\\s:' ',c:' ',n:' '*00\\'
 } >"$dict"
 
 # receive_fuzz: the start of each capture as one stream; the first byte picks the chunk size
@@ -61,8 +66,10 @@ if [[ ! -d "$file_seeds" ]]; then
     >"$file_seeds.tmp/events.json"
   printf '\x03******** Week 356 almanac for PRN-01 ********\nID: 01\nHealth: 000\nEccentricity: 0.1138687134E-001\nTime of Applicability(s): 405504.0000\nOrbital Inclination(rad): 0.9878943779\nRate of Right Ascen(r/s): -0.7703178011E-008\nSQRT(A)  (m 1/2): 5153.622070\nRight Ascen at Week(rad): 0.1768097021E+001\nArgument of Perigee(rad): 0.938017297\nMean Anom(rad): -0.2106066713E+001\nAf0(s): 0.4692077637E-003\nAf1(s/s): 0.0000000000E+000\nweek: 356\n\n' \
     >"$file_seeds.tmp/week.alm"
-  { printf '\x04'; head -c 2048 "$corpus_dir/gpsd/GPSmap-76S.log"; } >"$file_seeds.tmp/playback.log"
-  { printf '\x04'; head -c 2048 "$corpus_dir/OpenCPN/stupan.se-10112-tcp.log"; } >"$file_seeds.tmp/stamped.log"
+  printf '\x04mmsi,name,lat,lon,speed_kn,course,class\n244000001,Sea Breeze,53.5,8.1,12.5,45,A\n' \
+    >"$file_seeds.tmp/ais-vessels.csv"
+  { printf '\x05'; head -c 2048 "$corpus_dir/gpsd/GPSmap-76S.log"; } >"$file_seeds.tmp/playback.log"
+  { printf '\x05'; head -c 2048 "$corpus_dir/OpenCPN/stupan.se-10112-tcp.log"; } >"$file_seeds.tmp/stamped.log"
   mv "$file_seeds.tmp" "$file_seeds"
 fi
 

@@ -246,7 +246,9 @@ TrackPanel::TrackPanel(wxWindow* parent, const LiveViewData& data)
 void TrackPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
   constexpr double kMetresPerDegree = 111320.0;
   const auto& track = data.receiver.track;
-  const TrackPoint& current = track.back();
+  const auto& targets = data.receiver.aisTargets;
+  // Own ship in the middle; without its position yet, the first AIS vessel.
+  const TrackPoint current = track.empty() ? targets.front().position : track.back();
   const double eastScale = kMetresPerDegree * std::cos(current.latitude * std::numbers::pi / 180);
   const auto east = [&](const TrackPoint& point) {
     return (point.longitude - current.longitude) * eastScale;
@@ -257,6 +259,9 @@ void TrackPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
   double reach = 5.0;  // metres from the current position to the plane's edge, at least
   for (const TrackPoint& point : track) {
     reach = std::max({reach, std::abs(east(point)), std::abs(north(point))});
+  }
+  for (const AisTargetView& target : targets) {
+    reach = std::max({reach, std::abs(east(target.position)), std::abs(north(target.position))});
   }
   const double half = std::min(area.m_width, area.m_height - 20) / 2;
   const double pixelsPerMetre = half / (reach * 1.1);
@@ -279,8 +284,17 @@ void TrackPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
   context.SetPen(wxPen(trackColour, 2));
   context.StrokePath(path);
   context.SetPen(wxPen(textColour(), 2));
-  context.SetBrush(wxBrush(wxColour(220, 50, 47)));
-  context.DrawEllipse(centreX - 5, centreY - 5, 10, 10);
+  if (!track.empty()) {
+    context.SetBrush(wxBrush(wxColour(220, 50, 47)));
+    context.DrawEllipse(centreX - 5, centreY - 5, 10, 10);
+  }
+  drawAisTargets(
+      context,
+      [&](const TrackPoint& point) {
+        return wxPoint2DDouble(centreX + east(point) * pixelsPerMetre,
+                               centreY - north(point) * pixelsPerMetre);
+      },
+      area.m_x + area.m_width);
 
   const double barMetres = scaleBarMetres(2 * half / pixelsPerMetre);
   const double barPixels = barMetres * pixelsPerMetre;
@@ -292,8 +306,38 @@ void TrackPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
   const wxString barText = barMetres >= 1000 ? wxString::Format("%g km", barMetres / 1000)
                                              : wxString::Format("%g m", barMetres);
   context.DrawText(barText, area.m_x + barPixels + 6, barY - 10);
-  context.DrawText(wxString::Format("%u positions", static_cast<unsigned>(track.size())),
-                   area.m_x + area.m_width - 80, barY - 10);
+  wxString count = wxString::Format("%u positions", static_cast<unsigned>(track.size()));
+  if (!targets.empty())
+    count += wxString::Format(", %u AIS vessels", static_cast<unsigned>(targets.size()));
+  double countWidth = 0;
+  double countHeight = 0;
+  context.GetTextExtent(count, &countWidth, &countHeight);
+  context.DrawText(count, area.m_x + area.m_width - countWidth, barY - 10);
+}
+
+void TrackPanel::drawAisTargets(wxGraphicsContext& context,
+                                const std::function<wxPoint2DDouble(const TrackPoint&)>& place,
+                                double right) {
+  constexpr double kHeadingLine = 18;  // pixels
+  const wxColour vesselColour(38, 139, 34);
+  context.SetPen(wxPen(vesselColour, 2));
+  context.SetBrush(wxBrush(vesselColour));
+  for (const AisTargetView& target : data.receiver.aisTargets) {
+    const wxPoint2DDouble at = place(target.position);
+    context.DrawEllipse(at.m_x - 4, at.m_y - 4, 8, 8);
+    if (target.heading) {
+      const double angle = *target.heading * std::numbers::pi / 180;
+      context.StrokeLine(at.m_x, at.m_y, at.m_x + kHeadingLine * std::sin(angle),
+                         at.m_y - kHeadingLine * std::cos(angle));
+    }
+    const wxString label = target.name.empty() ? wxString::Format("%09u", target.mmsi)
+                                               : wxString(target.name.c_str(), wxConvISO8859_1);
+    double width = 0;
+    double height = 0;
+    context.GetTextExtent(label, &width, &height);
+    context.DrawText(label, at.m_x + 7 + width > right ? at.m_x - 7 - width : at.m_x + 7,
+                     at.m_y + 2);
+  }
 }
 
 FixSummaryPanel::FixSummaryPanel(wxWindow* parent, const LiveViewData& data)

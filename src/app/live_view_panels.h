@@ -87,10 +87,18 @@ class SignalBarsPanel : public LiveViewPanel {
 class TrackPanel : public LiveViewPanel {
  public:
   TrackPanel(wxWindow* parent, const LiveViewData& data);
-  bool hasData() const override { return !data.receiver.track.empty(); }
+  bool hasData() const override {
+    return !data.receiver.track.empty() || !data.receiver.aisTargets.empty();
+  }
 
  protected:
   void draw(wxGraphicsContext& context, const wxRect2DDouble& area) override;
+
+ private:
+  // Each AIS vessel as a dot with a heading line and its name (or MMSI), at place(position);
+  // a name that would cross right goes on the dot's left.
+  void drawAisTargets(wxGraphicsContext& context,
+                      const std::function<wxPoint2DDouble(const TrackPoint&)>& place, double right);
 };
 
 class FixSummaryPanel : public LiveViewPanel {

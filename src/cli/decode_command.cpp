@@ -11,13 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/latin1_text.h"
+#include "cli/ais_json.h"
 #include "cli/statistics_output.h"
 #include "cli/stream_statistics.h"
 #include "cli/ubx_decode_output.h"
 #include "nmea/checksum_verdict.h"
 #include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
+#include "platform/latin1_text.h"
 
 namespace {
 
@@ -49,9 +50,13 @@ nlohmann::ordered_json commonKeys(const Decoder& decoder, bool ok) {
 
 }  // namespace
 
-std::string decodeLineAsJson(std::string_view line, bool modern) {
+std::string decodeLineAsJson(std::string_view line, bool modern, AisDecoder* ais) {
   nlohmann::ordered_json object;
   if (modern) {
+    // A tag block is shown on its own; the sentence after it decodes as without it.
+    TagBlock tag;
+    const std::size_t tagLength = readTagBlock(line, tag);
+    line.remove_prefix(tagLength);
     ModernDecoder decoder;
     const bool ok = decoder.decode(line);
     object = commonKeys(decoder, ok);
@@ -62,6 +67,9 @@ std::string decodeLineAsJson(std::string_view line, bool modern) {
         fields[std::string(field.name)] = valueOf(field);
       object["fields"] = std::move(fields);
     }
+    AisDecoder lineOnly;
+    addAisKeys(object, line, ais != nullptr ? *ais : lineOnly);
+    if (tagLength > 0) object["tag"] = tagBlockJson(tag);
   } else {
     std::string text(line);
     text += "\r\n";
@@ -76,9 +84,10 @@ std::string decodeLineAsJson(std::string_view line, bool modern) {
 
 void decodeStream(std::istream& in, std::ostream& out, bool modern) {
   std::string line;
+  AisDecoder ais;  // fragments join across lines
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    out << decodeLineAsJson(line, modern) << '\n';
+    out << decodeLineAsJson(line, modern, &ais) << '\n';
   }
 }
 

@@ -24,6 +24,7 @@ struct SendOptions {
   bool fileGiven = false;
   PlaybackOptions playback;
   ImpairOptions impair;
+  bool tagBlocks = false;
 };
 
 std::vector<std::string> splitList(const std::string& list) {
@@ -79,6 +80,7 @@ int runSend(const SendOptions& options) {
   job.echo = options.echo;
   job.playback = options.playback;
   job.impair = options.impair;
+  job.tagBlocks = options.tagBlocks;
   return runSendJob(job);
 }
 
@@ -121,6 +123,9 @@ void addSendCommand(CLI::App& app, int& status) {
       ->check(CLI::PositiveNumber)
       ->needs(loop);
   auto* echo = command->add_flag("--echo", options->echo, "Print what is sent (default: off)");
+  command->add_flag("--tag-blocks", options->tagBlocks,
+                    "Put a tag block \\s:ezerozade,c:UNIXTIME,n:LINE*hh\\ before each line, with "
+                    "the time it is sent (default: off)");
   options->playback.addTo(*command);
   options->impair.addTo(*command);
   echo->excludes(command->get_option("--output"));

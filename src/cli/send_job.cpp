@@ -67,6 +67,7 @@ SendRequest requestOf(const SendJob& job, PreparedSource& prepared) {
   request.impair = job.impair.settings();
   request.interval = std::chrono::milliseconds(job.intervalMs);
   request.passLimit = job.loop ? job.count : 1;
+  request.tagBlocks = job.tagBlocks;
   return request;
 }
 

@@ -18,6 +18,7 @@ struct SendJob {
   bool echo = false;
   PlaybackOptions playback;
   ImpairOptions impair;
+  bool tagBlocks = false;
 };
 
 // 0, or 1 for a port or file error.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/ais_target_report.h"
 #include "cli/file_output.h"
 #include "cli/impair_options.h"
 #include "cli/port_sending.h"
@@ -166,6 +167,7 @@ int runSimulate(const SimulateOptions& options) {
     std::cerr << model->error() << "\n";
     return kFileError;
   }
+  if (!reportAisTargets(*model, std::cerr)) return kFileError;
   // One --seed repeats a run whole: the noise and the impairments.
   ImpairOptions impairOptions = options.impair;
   impairOptions.values.seed = scenario.seed;

@@ -47,6 +47,9 @@ std::string statisticsTable(const StatisticsSnapshot& snapshot, bool withLastSee
                      static_cast<unsigned long long>(snapshot.totalLines),
                      static_cast<unsigned long long>(snapshot.totalBytes),
                      static_cast<unsigned long long>(snapshot.nonNmeaBytes));
+  for (const auto& [type, count] : snapshot.aisMessages) {
+    table += formatted("AIS message type %d: %llu\n", type, static_cast<unsigned long long>(count));
+  }
   return table;
 }
 
@@ -76,5 +79,8 @@ std::string statisticsJson(const StatisticsSnapshot& snapshot) {
   document["totalLines"] = snapshot.totalLines;
   document["totalBytes"] = snapshot.totalBytes;
   document["nonNmeaBytes"] = snapshot.nonNmeaBytes;
+  nlohmann::ordered_json ais = nlohmann::ordered_json::object();
+  for (const auto& [type, count] : snapshot.aisMessages) ais[std::to_string(type)] = count;
+  document["aisMessages"] = std::move(ais);
   return document.dump();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "nmea/tag_block.h"
 #include "receive/line_assembler.h"
 #include "receive/receiver_view_model.h"
 #include "receive/sentence_pieces.h"
@@ -12,9 +13,18 @@ namespace {
 
 constexpr std::string_view kNotDecodedReason = "Not a $ sentence";
 
+// A "!" line without a "$" sentence in it: an AIS sentence for the modern decoding.
+bool isAisLine(std::string_view line) {
+  return !line.empty() && line.front() == '!' && line.find('$') == std::string_view::npos;
+}
+
 }  // namespace
 
 bool decodeFromFirstDollar(std::string_view line, ReceivedSentenceDecoder& decoder) {
+  if (decoder.decodesAis()) {
+    line.remove_prefix(tagBlockLength(line));
+    if (isAisLine(line)) return decoder.decode(line);
+  }
   const std::size_t start = line.find('$');
   return start != std::string_view::npos && decoder.decode(line.substr(start));
 }
@@ -52,7 +62,15 @@ void ReceiveTap::takeLine(std::string_view line, bool decoded,
 
 void ReceiveTap::takeSentences(std::string_view line, bool decoded,
                                const ReceivedSentenceDecoder& decoder) {
+  if (decoder.decodesAis()) line.remove_prefix(tagBlockLength(line));
   const std::size_t firstDollar = line.find('$');
+  if (decoder.decodesAis() && isAisLine(line)) {
+    takeSentence(line, decoded, decoder);
+    if (statistics_ != nullptr && decoded && decoder.aisMessageType() > 0)
+      statistics_->countAisMessage(decoder.aisMessageType());
+    if (view_ != nullptr && decoder.aisMessage() != nullptr) view_->takeAis(*decoder.aisMessage());
+    return;
+  }
   if (firstDollar == std::string_view::npos) {
     if (!line.empty() && line.front() == '!' && statistics_ != nullptr) {
       statistics_->countSentence(line, {true, kNotDecodedReason});

@@ -1,9 +1,11 @@
 #include "receive/receiver_view_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
+#include "ais/ais_message.h"
 #include "nmea/checksum_verdict.h"
 #include "nmea/field_list.h"
 #include "nmea/pattern_messages.h"
@@ -253,6 +255,37 @@ void ReceiverViewModel::addPosition(TrackPoint point) {
   if (track_.size() > kTrackLength) track_.pop_front();
 }
 
+void ReceiverViewModel::takeAis(const AisMessage& message) {
+  if (!message.error.empty()) return;
+  const std::string_view name =
+      message.find("shipname") != nullptr ? message.text("shipname") : message.text("name");
+  const double latitude = message.number("lat", 91);
+  const double longitude = message.number("lon", 181);
+  const bool positioned =
+      message.type != 4 && std::abs(latitude) <= 90 && std::abs(longitude) <= 180;
+  if (name.empty() && !positioned) return;
+  std::lock_guard lock(mutex_);
+  auto place = aisTargets_.find(message.mmsi);
+  if (place == aisTargets_.end()) {
+    if (aisTargets_.size() >= kAisTargetLimit) return;
+    place = aisTargets_.emplace(message.mmsi, AisTarget{}).first;
+    place->second.view.mmsi = message.mmsi;
+  }
+  AisTargetView& view = place->second.view;
+  if (!name.empty()) view.name.assign(name);
+  if (!positioned) return;
+  place->second.positioned = true;
+  view.position = {latitude, longitude};
+  const double heading = message.number("heading", 511);
+  const double course = message.number("course", 360);
+  view.heading.reset();
+  if (heading < 360) {
+    view.heading = heading;
+  } else if (course < 360) {
+    view.heading = course;
+  }
+}
+
 ReceiverView ReceiverViewModel::snapshot() const {
   const Clock::time_point time = now_();
   ReceiverView view;
@@ -263,6 +296,9 @@ ReceiverView ReceiverViewModel::snapshot() const {
   view.track.assign(track_.begin(), track_.end());
   view.fix = fix_;
   if (lastFix_) view.fix.sinceFix = time - *lastFix_;
+  for (const auto& [mmsi, target] : aisTargets_) {
+    if (target.positioned) view.aisTargets.push_back(target.view);
+  }
   return view;
 }
 
@@ -273,4 +309,5 @@ void ReceiverViewModel::clear() {
   track_.clear();
   fix_ = FixSummary();
   lastFix_.reset();
+  aisTargets_.clear();
 }

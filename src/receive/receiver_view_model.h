@@ -6,6 +6,7 @@
 // made of a sentence; only a sentence whose checksum is wrong is left out.
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 
 class NmeaSentence;
 struct UbxMessageView;
+struct AisMessage;
 
 struct SatelliteView {
   std::string system;  // "GPS", "GLONASS", "Galileo", "BeiDou", "QZSS", "NavIC", "SBAS", "GNSS"
@@ -47,11 +49,22 @@ struct FixSummary {
   std::optional<std::chrono::steady_clock::duration> sinceFix;
 };
 
+// A vessel AIS reports: its latest position, its name once a static report gave it.
+struct AisTargetView {
+  std::uint32_t mmsi = 0;
+  std::string name;
+  TrackPoint position;
+  std::optional<double> heading;  // degrees true: its heading, else its course
+};
+
 struct ReceiverView {
   std::vector<SatelliteView> satellites;  // by system, then id
   std::vector<TrackPoint> track;          // oldest first, at most kTrackLength
   FixSummary fix;
-  bool empty() const { return satellites.empty() && track.empty() && fix.utc.empty(); }
+  std::vector<AisTargetView> aisTargets;  // by MMSI, those with a position
+  bool empty() const {
+    return satellites.empty() && track.empty() && fix.utc.empty() && aisTargets.empty();
+  }
 };
 
 class ReceiverViewModel {
@@ -69,6 +82,9 @@ class ReceiverViewModel {
   // A decoded UBX message: NAV-PVT and NAV-DOP feed the fix summary and the track, NAV-SAT the
   // satellites, as GGA, RMC, GSA and GSV do.
   void takeUbx(const UbxMessageView& message);
+  // One completed AIS message; at most kAisTargetLimit vessels are kept.
+  void takeAis(const AisMessage& message);
+  static constexpr std::size_t kAisTargetLimit = 2000;
   ReceiverView snapshot() const;
   void clear();
 
@@ -91,6 +107,11 @@ class ReceiverViewModel {
   std::deque<TrackPoint> track_;
   FixSummary fix_;
   std::optional<Clock::time_point> lastFix_;
+  struct AisTarget {
+    AisTargetView view;
+    bool positioned = false;
+  };
+  std::map<std::uint32_t, AisTarget> aisTargets_;
 };
 
 // The satellite system a talker names, or for "GN" (and unknown talkers) the one the PRN's

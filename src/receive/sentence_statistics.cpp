@@ -99,6 +99,11 @@ void SentenceStatistics::countUbxFrame(std::string_view message, std::size_t byt
   lastTally_ = nullptr;
 }
 
+void SentenceStatistics::countAisMessage(int type) {
+  std::lock_guard lock(mutex_);
+  ++aisMessages_[type];
+}
+
 void SentenceStatistics::countLineEnd(std::size_t bytes, bool endsCountedLine) {
   std::lock_guard lock(mutex_);
   if (!endsCountedLine || lastTally_ == nullptr) return;
@@ -128,6 +133,7 @@ StatisticsSnapshot SentenceStatistics::snapshot() const {
     snapshot.rows.push_back(std::move(row));
   }
   snapshot.totalLines = totalLines_;
+  snapshot.aisMessages = aisMessages_;
   snapshot.totalBytes = arrived_;
   // A tap switched on in mid-line has counted fewer arrived bytes than the line holds.
   const std::uint64_t settled = arrived_ > pending_ ? arrived_ - pending_ : 0;

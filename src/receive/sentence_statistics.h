@@ -40,6 +40,7 @@ struct StatisticsSnapshot {
   std::uint64_t totalLines = 0;
   std::uint64_t totalBytes = 0;
   std::uint64_t nonNmeaBytes = 0;
+  std::map<int, std::uint64_t> aisMessages;  // AIS message type -> completed messages
 };
 
 class SentenceStatistics {
@@ -59,6 +60,8 @@ class SentenceStatistics {
   void countLine(std::string_view line);
   // One "$" piece of the last counted line (or the whole of a "!" line), as judged.
   void countSentence(std::string_view sentence, SentenceVerdict verdict);
+  // One AIS message completed, of its message type.
+  void countAisMessage(int type);
   // A run of line-end bytes; they belong to the last sentence of the line they end.
   void countLineEnd(std::size_t bytes, bool endsCountedLine);
   // One UBX frame found among the bytes: a row of talker "UBX" and its message's name
@@ -94,6 +97,7 @@ class SentenceStatistics {
   std::uint64_t pending_ = 0;
   std::uint64_t rowBytes_ = 0;
   std::uint64_t totalLines_ = 0;
+  std::map<int, std::uint64_t> aisMessages_;
 };
 
 // The talker and type of a sentence's address ("$GPGGA,..." -> {"GP", "GGA"}); nullopt when the

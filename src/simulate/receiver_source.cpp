@@ -30,11 +30,24 @@ ReceiverSource::ReceiverSource(std::shared_ptr<const ReceiverModel> model, RunSt
       ubxWriter_(model_->scenario(), model_->start()),
       commands_(std::move(commands)),
       output_(portOutputSettingsOf(model_->scenario())) {
-  if (!model_->route().empty())
-    navigator_.emplace(waypointsOf(model_->route()), model_->scenario());
+  const Scenario& scenario = model_->scenario();
+  if (!model_->route().empty()) navigator_.emplace(waypointsOf(model_->route()), scenario);
+  if (scenario.aisTargets > 0 || !scenario.aisFile.empty() || scenario.aivdo) {
+    // The vessels start around own ship's start position.
+    const MotionState own = model_->motionAt(schedule_.utcStart());
+    std::vector<AisTarget> targets;
+    aisError_ = aisTargetsOf(scenario, own.latitude, own.longitude, targets);
+    ais_.emplace(std::move(targets), schedule_.utcStart());
+  }
+  if (scenario.tagBlocks) tagBlocks_.emplace();
 }
 
-bool ReceiverSource::startPass(PaceTime start, std::string&) {
+bool ReceiverSource::startPass(PaceTime start, std::string& error) {
+  if (!aisError_.empty()) {
+    error = aisError_;
+    return false;
+  }
+  aisFrom_ = schedule_.utcStart();
   passStart_ = start;
   epoch_ = schedule_.firstNotBefore(start);
   sent_ = 0;
@@ -55,14 +68,30 @@ std::optional<Departure> ReceiverSource::next(PaceTime now) {
   }
   const SimTime epoch = schedule_.epoch(epoch_);
   const ReceiverState state = navigatedState(*model_, navigator_, epoch);
+  // Answers to UBX commands lead the epoch, outside the tag-blocked text.
+  const std::string answers = answerCommands(state);
   Departure departure;
-  departure.bytes = answerCommands(state);
   departure.due = schedule_.deadline(epoch_) - passStart_;
   if (output_.nmeaOut) {
     for (const SentenceKind kind : output_.sentences) {
       departure.bytes += writer_.sentences(kind, state);
     }
   }
+  if (ais_) {
+    // Up to the next epoch. The first takes what is due from the start; what fell in epochs a
+    // slow write skipped is not sent late.
+    const nanoseconds period =
+        duration_cast<nanoseconds>(duration<double>(1.0 / schedule_.rate()));
+    const SimTime from = epoch - aisFrom_ > period ? epoch : aisFrom_;
+    departure.bytes += ais_->sentencesBetween(from, epoch + period,
+                                              model_->scenario().aivdo ? &state.motion : nullptr);
+    aisFrom_ = epoch + period;
+  }
+  if (tagBlocks_) {
+    departure.bytes =
+        tagBlocks_->stamp(departure.bytes, floor<seconds>(state.time).time_since_epoch().count());
+  }
+  departure.bytes.insert(0, answers);
   if (output_.ubxOut) ubxWriter_.epoch(output_.ubxMessages, state, departure.bytes);
   departure.notices = model_->noticesBetween(lastEpoch_.value_or(SimTime::min()), epoch);
   lastEpoch_ = epoch;

@@ -5,13 +5,16 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "simulate/ais_traffic.h"
 #include "simulate/epoch_schedule.h"
 #include "simulate/receiver_model.h"
 #include "simulate/sentence_writer.h"
 #include "simulate/ubx_commands.h"
 #include "simulate/ubx_writer.h"
 #include "transmit/send_source.h"
+#include "transmit/tag_block_lines.h"
 
 struct RunLimits {
   std::int64_t count = 0;  // bursts; 0 for no limit
@@ -62,4 +65,9 @@ class ReceiverSource : public SendSource {
   UbxWriter ubxWriter_;
   std::shared_ptr<UbxCommandInbox> commands_;
   PortOutputSettings output_;
+  // The scenario's AIS vessels, when it has any or sends own ship's !AIVDO.
+  std::optional<AisTraffic> ais_;
+  std::string aisError_;
+  SimTime aisFrom_;  // AIS messages before this time have been sent
+  std::optional<TagBlockLines> tagBlocks_;
 };

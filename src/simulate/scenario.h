@@ -81,4 +81,10 @@ struct Scenario {
   std::vector<UbxMessageKind> ubxMessages = {UbxMessageKind::NavPvt,    UbxMessageKind::NavDop,
                                              UbxMessageKind::NavSat,    UbxMessageKind::NavTimegps,
                                              UbxMessageKind::NavStatus, UbxMessageKind::NavEoe};
+  // AIS vessels around own ship
+  int aisTargets = 0;      // made up from the seed
+  double aisRange = 5;     // nautical miles
+  std::string aisFile;     // CSV of fixed vessels; empty for none
+  bool aivdo = false;      // own ship as !AIVDO each epoch
+  bool tagBlocks = false;  // each sentence after an IEC 61162-450 tag block
 };

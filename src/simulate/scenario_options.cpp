@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "simulate/ais_options.h"
 #include "simulate/event_options.h"
 #include "simulate/ubx_writer.h"
 
@@ -351,6 +352,17 @@ const ScenarioOption kOptions[] = {
    "Protocol"},
   {"ubx", "MSG,...", "UBX messages of an epoch, in this order: NAV-PVT, NAV-DOP, NAV-SAT, NAV-TIMEGPS, NAV-STATUS, NAV-EOE, NAV-POSLLH, NAV-VELNED, NAV-SOL, NAV-TIMEUTC (default NAV-PVT,NAV-DOP,NAV-SAT,NAV-TIMEGPS,NAV-STATUS,NAV-EOE)",
    applyUbxMessages, ubxMessagesText},
+  // AIS vessels around own ship, and tag blocks
+  {"ais-targets", "N", "AIS vessels made up around own ship from the seed, 80 % Class A (default 0)",
+   applyAisTargets, [](const Scenario& s) { return std::to_string(s.aisTargets); }},
+  {"ais-range", "NM", "Nautical miles from own ship within which the AIS vessels start (default 5)",
+   applyAisRange, [](const Scenario& s) { return numberText(s.aisRange); }},
+  {"ais-file", "FILE", "CSV of AIS vessels: mmsi,name,lat,lon,speed_kn,course,class (A or B) (default none)",
+   applyAisFile, [](const Scenario& s) { return s.aisFile; }},
+  {"aivdo", "", "Own ship's position as an AIS !AIVDO report each epoch (default off)",
+   applyAivdo, [](const Scenario& s) { return onOffText(s.aivdo); }},
+  {"tag-blocks", "", "Each sentence after a tag block \\s:ezerozade,c:UNIXTIME,n:LINE*hh\\ (default off)",
+   applyTagBlocks, [](const Scenario& s) { return onOffText(s.tagBlocks); }},
 };
 // clang-format on
 

@@ -1,6 +1,18 @@
 #include "transmit/send_session.h"
 
+#include <chrono>
+#include <optional>
 #include <system_error>
+
+namespace {
+
+// Lines sent as they stand carry the time they leave.
+std::int64_t unixSecondsNow() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 std::string writeFailureNotice(const std::string& reason) {
   return "Error : Writing to the port failed (" + reason + "); sending stopped.";
@@ -44,6 +56,8 @@ SendResult SendSession::run(SendRequest& request) {
   SendResult result;
   std::unique_ptr<ImpairStage> impair;
   if (request.impair.active()) impair = std::make_unique<ImpairStage>(request.impair);
+  std::optional<TagBlockLines> tags;
+  if (request.tagBlocks) tags.emplace();
   if (request.listenerWait.count() > 0) output_.waitForListener(request.listenerWait);
   int passes = 0;
   while (true) {
@@ -53,7 +67,7 @@ SendResult SendSession::run(SendRequest& request) {
       break;
     }
     if (passes == 0) postProgress(*request.source);
-    result.end = playPass(*request.source, start, impair.get(), result);
+    result.end = playPass(*request.source, start, impair.get(), tags ? &*tags : nullptr, result);
     if (result.end != SendEnd::Finished) break;
     // The pause starts once the pass is on the line, not when the driver took it.
     output_.waitForLine();
@@ -68,7 +82,7 @@ SendResult SendSession::run(SendRequest& request) {
 }
 
 SendEnd SendSession::playPass(SendSource& source, PaceTime start, ImpairStage* impair,
-                              SendResult& result) {
+                              TagBlockLines* tags, SendResult& result) {
   PaceTime lastLeft = start;
   while (auto departure = source.next(lastLeft)) {
     if (!clock_.waitUntil(start + departure->due)) return SendEnd::Stopped;
@@ -83,6 +97,7 @@ SendEnd SendSession::playPass(SendSource& source, PaceTime start, ImpairStage* i
       }
       bytes = std::move(impaired.bytes);
     }
+    if (tags != nullptr) bytes = tags->stamp(bytes, unixSecondsNow());
     if (!bytes.empty()) {
       if (const SendEnd end = send(bytes, result); end != SendEnd::Finished) return end;
     }
@@ -91,7 +106,8 @@ SendEnd SendSession::playPass(SendSource& source, PaceTime start, ImpairStage* i
     lastLeft = clock_.now();
   }
   if (impair != nullptr) {
-    const std::string rest = impair->flush();
+    std::string rest = impair->flush();
+    if (tags != nullptr) rest = tags->stamp(rest, unixSecondsNow());
     if (!rest.empty()) return send(rest, result);
   }
   return SendEnd::Finished;

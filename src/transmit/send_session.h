@@ -17,6 +17,7 @@
 #include "transmit/pace_clock.h"
 #include "transmit/send_output.h"
 #include "transmit/send_source.h"
+#include "transmit/tag_block_lines.h"
 
 inline constexpr int kEchoPanel = 0;
 
@@ -29,6 +30,8 @@ struct SendRequest {
   std::chrono::milliseconds listenerWait{0};
   // A failed write posts the window's notice; the command line's single send words its own.
   bool failureNotice = true;
+  // Each line after a tag block with the time it leaves.
+  bool tagBlocks = false;
 };
 
 enum class SendEnd { Finished, Stopped, WriteFailed, SourceFailed };
@@ -63,7 +66,8 @@ class SendSession {
 
  private:
   SendResult run(SendRequest& request);
-  SendEnd playPass(SendSource& source, PaceTime start, ImpairStage* impair, SendResult& result);
+  SendEnd playPass(SendSource& source, PaceTime start, ImpairStage* impair, TagBlockLines* tags,
+                   SendResult& result);
   SendEnd send(std::string_view bytes, SendResult& result);
   void postProgress(const SendSource& source);
   void report(const SendRequest& request, const SendResult& result);
