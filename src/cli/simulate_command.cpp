@@ -1,17 +1,22 @@
 #include "cli/simulate_command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 #include "cli/file_output.h"
+#include "cli/fleet_mqtt_run.h"
+#include "cli/fleet_options.h"
 #include "cli/impair_options.h"
 #include "cli/port_sending.h"
 #include "cli/port_session.h"
 #include "link/port_record.h"
+#include "simulate/fleet_source.h"
 #include "simulate/receiver_source.h"
 #include "simulate/scenario_file.h"
 #include "simulate/scenario_options.h"
@@ -30,24 +35,27 @@ struct SimulateOptions {
   std::int64_t count = 0;
   bool echo = false;
   ImpairOptions impair;
+  FleetOptions fleet;
 };
+
+// The run's source, made once the run's start is known.
+using SourceMaker = std::function<std::unique_ptr<SendSource>(const RunStart&)>;
 
 constexpr int kOptionError = 2;
 constexpr int kFileError = 1;
 
 // Starts the simulated receiver's run in session; false (said on standard error) when it cannot.
-bool startRun(SendSession& session, std::shared_ptr<const ReceiverModel> model,
-              const RunStart& start, const SimulateOptions& options, const ImpairSettings& impair) {
+bool startRun(SendSession& session, const SourceMaker& makeSource, const RunStart& start,
+              const ImpairSettings& impair) {
   SendRequest request;
-  request.source = std::make_unique<ReceiverSource>(std::move(model), start,
-                                                    RunLimits{options.count, options.duration});
+  request.source = makeSource(start);
   request.impair = impair;
   if (session.start(std::move(request))) return true;
   std::cerr << kThreadFailedMessage << "\n";
   return false;
 }
 
-int runToOutput(std::shared_ptr<const ReceiverModel> model, const RunStart& start,
+int runToOutput(const SourceMaker& makeSource, const RunStart& start,
                 const SimulateOptions& options, const ImpairSettings& impair) {
   std::FILE* out = stdout;
   if (options.output != "-") {
@@ -62,7 +70,7 @@ int runToOutput(std::shared_ptr<const ReceiverModel> model, const RunStart& star
   FileOutput output(out);
   QuietTarget quiet;
   SendSession session(output, clock, quiet);
-  if (!startRun(session, std::move(model), start, options, impair)) return kFileError;
+  if (!startRun(session, makeSource, start, impair)) return kFileError;
   if (signals.signalled()) session.stop();
   const SendResult result = session.wait();
   bool failed = result.end == SendEnd::WriteFailed;
@@ -91,16 +99,15 @@ class CountingTarget : public PrintingTarget {
   std::atomic<std::int64_t> bursts = 0;
 };
 
-int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions& options,
+int runToPort(const SourceMaker& makeSource, SimTime utcStart, const SimulateOptions& options,
               const ImpairSettings& impair) {
   CountingTarget target;
   target.showEchoed = options.echo;
   PortSending sending(options.port, target);
   auto& [link, output, clock, session, signals] = sending;
   if (connectOrReport(link, options.port, target) != PortOpenError::None) return kFileError;
-  RunStart start = runStartOf(model->scenario());
-  start.utc = model->start();
-  if (!startRun(session, std::move(model), start, options, impair)) return kFileError;
+  const RunStart start{utcStart, std::chrono::steady_clock::now()};
+  if (!startRun(session, makeSource, start, impair)) return kFileError;
   if (signals.signalled()) session.stop();
   const SendResult result = session.wait();
   // The last bursts are taken before the port closes; only a signal cuts that short.
@@ -131,17 +138,40 @@ int runSimulate(const SimulateOptions& options) {
     return kOptionError;
   }
   const RunStart start = runStartOf(scenario);
-  auto model = std::make_shared<const ReceiverModel>(scenario, start.utc);
-  if (!model->ok()) {
-    std::cerr << model->error() << "\n";
-    return kFileError;
+  const RunLimits limits{options.count, options.duration};
+  SourceMaker makeSource;
+  if (options.fleet.active()) {
+    if (!options.fleet.mqttUrl.empty() && !options.output.empty()) {
+      std::cerr << "--mqtt and --output: choose one\n";
+      return kOptionError;
+    }
+    FleetSettings settings = options.fleet.fleet;
+    settings.count = std::max(settings.count, 1);
+    auto fleet = std::make_shared<Fleet>(scenario, settings, start.utc);
+    if (!fleet->ok()) {
+      std::cerr << fleet->error() << "\n";
+      return kFileError;
+    }
+    if (!options.fleet.mqttUrl.empty()) return runFleetToMqtt(*fleet, start, limits, options.fleet);
+    makeSource = [fleet, limits](const RunStart& at) {
+      return std::make_unique<FleetSource>(fleet, at, limits);
+    };
+  } else {
+    auto model = std::make_shared<const ReceiverModel>(scenario, start.utc);
+    if (!model->ok()) {
+      std::cerr << model->error() << "\n";
+      return kFileError;
+    }
+    makeSource = [model, limits](const RunStart& at) {
+      return std::make_unique<ReceiverSource>(model, at, limits);
+    };
   }
   // One --seed repeats a run whole: the noise and the impairments.
   ImpairOptions impairOptions = options.impair;
   impairOptions.values.seed = scenario.seed;
   const ImpairSettings impair = impairOptions.settings();
-  if (!options.output.empty()) return runToOutput(std::move(model), start, options, impair);
-  return runToPort(std::move(model), options, impair);
+  if (!options.output.empty()) return runToOutput(makeSource, start, options, impair);
+  return runToPort(makeSource, start.utc, options, impair);
 }
 
 }  // namespace
@@ -179,9 +209,13 @@ void addSimulateCommand(CLI::App& app, int& status) {
       ->add_option("--duration", options->duration,
                    "Seconds of simulated time to run (default 0: until Ctrl-C)")
       ->check(CLI::PositiveNumber);
-  command->add_option("--count", options->count, "Bursts to send (default 0: until Ctrl-C)")
+  command
+      ->add_option("--count", options->count,
+                   "Bursts to send; with --fleet, epochs of every receiver's burst (default 0: "
+                   "until Ctrl-C)")
       ->check(CLI::PositiveNumber);
   command->add_flag("--echo", options->echo, "Print what is sent (default off)");
   options->impair.addTo(*command, false);
+  options->fleet.addTo(*command);
   command->callback([options, &status] { status = runSimulate(*options); });
 }
