@@ -122,6 +122,12 @@ pid_t startSubscriber(const MqttAddress& broker, const std::string& filter, int&
     char byte;
     while (read(down[0], &byte, 1) > 0) {
     }
+    // What the broker still has on its way comes in first: the count stands still for a second.
+    const auto limit = steady_clock::now() + seconds(20);
+    for (long long last = -1; count != last && steady_clock::now() < limit;) {
+      last = count;
+      std::this_thread::sleep_for(seconds(1));
+    }
     const std::string text = std::to_string(count.load());
     if (write(up[1], text.data(), text.size()) < 0) _exit(1);
     _exit(0);
@@ -181,7 +187,6 @@ void runOnce(const Arguments& arguments, int receivers) {
   const double resident = residentBytes() - residentBefore;
   client.waitUntilSent(seconds(10), nullptr);
 
-  std::this_thread::sleep_for(seconds(1));  // the last messages through the broker
   close(toChild);
   char text[32] = {};
   const ssize_t length = read(fromChild, text, sizeof text - 1);

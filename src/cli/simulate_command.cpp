@@ -1,6 +1,5 @@
 #include "cli/simulate_command.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -145,9 +144,7 @@ int runSimulate(const SimulateOptions& options) {
       std::cerr << "--mqtt and --output: choose one\n";
       return kOptionError;
     }
-    FleetSettings settings = options.fleet.fleet;
-    settings.count = std::max(settings.count, 1);
-    auto fleet = std::make_shared<Fleet>(scenario, settings, start.utc);
+    auto fleet = std::make_shared<Fleet>(scenario, options.fleet.fleet, start.utc);
     if (!fleet->ok()) {
       std::cerr << fleet->error() << "\n";
       return kFileError;

@@ -88,6 +88,13 @@ void Fleet::place(const Scenario& scenario, const std::vector<RoutePoint>& route
     Draws draws(scenario.seed,
                 static_cast<std::int64_t>(settings_.firstId) + static_cast<std::int64_t>(i));
     Member& member = members_[i];
+    if (settings_.count == 0) {
+      // One receiver, not a fleet: it starts at the position with the speed and course set.
+      const double course = scenario.course * M_PI / 180;
+      member.eastSpeed = static_cast<float>(scenario.speed * std::sin(course));
+      member.northSpeed = static_cast<float>(scenario.speed * std::cos(course));
+      continue;
+    }
     // Uniform over the disc: the square root spreads them evenly, not crowded at the centre.
     const double distance = radius * std::sqrt(draws.next());
     const double bearing = 2 * M_PI * draws.next();

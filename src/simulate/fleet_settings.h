@@ -15,7 +15,7 @@ struct FleetArea {
 };
 
 struct FleetSettings {
-  int count = 0;                  // receivers; 0 for a single receiver without a fleet
+  int count = 0;  // receivers; 0 for one receiver at the position with the speed and course set
   std::optional<FleetArea> area;  // none: the scenario's position and 10 km
   double speedMin = 0;            // m/s
   double speedMax = 30;

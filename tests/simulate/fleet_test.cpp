@@ -91,6 +91,23 @@ TEST(Fleet, ReceiversMoveAtTheirSpeedAndTurnBackAtTheEdge) {
   EXPECT_GT(turned, 20 * 10);
 }
 
+TEST(Fleet, OneReceiverWithoutAFleetStartsAtThePositionWithItsSpeedAndCourse) {
+  Scenario scenario;
+  scenario.latitude = 48.0;
+  scenario.longitude = 11.0;
+  scenario.speed = 12;
+  scenario.course = 90;
+  Fleet single(scenario, FleetSettings{}, kStart, {}, {});
+  ASSERT_EQ(single.size(), 1);
+  const MotionState start = single.stateAt(0, kStart).motion;
+  EXPECT_NEAR(start.latitude, 48.0, 1e-9);
+  EXPECT_NEAR(start.longitude, 11.0, 1e-9);
+  const MotionState later = single.stateAt(0, kStart + seconds(10)).motion;
+  EXPECT_NEAR(later.speed, 12, 1e-4);
+  EXPECT_NEAR(later.course, 90, 1e-4);
+  EXPECT_NEAR(distanceM(48.0, 11.0, later.latitude, later.longitude), 120, 0.1);
+}
+
 TEST(Fleet, OnARouteEveryReceiverFollowsItFromItsOwnPoint) {
   Scenario scenario;
   scenario.speed = 10;
