@@ -152,13 +152,13 @@ TEST(FleetOverMqtt, TwoHundredReceiversEachPublishEveryBurstMovingAsSet) {
   }
 }
 
-TEST(FleetOverMqtt, OwnTracksPayloadsAreLocationObjectsOnTheirOwnTopics) {
+TEST(FleetOverMqtt, OwnTracksPayloadsAreLocationObjectsOnTheirOwnTopicsKeptByTheBroker) {
   MosquittoBroker broker;
   Subscriber subscriber(broker, "owntracks/ezerozade/+");
   ASSERT_TRUE(subscriber.subscribed());
   auto run = simulate({"--fleet", "3", "--fleet-id-prefix", "car", "--fleet-first-id", "41",
-                       "--fleet-speed", "10,10", "--count", "2", "--payload", "owntracks", "--mqtt",
-                       broker.url()});
+                       "--fleet-speed", "10,10", "--count", "2", "--payload", "owntracks",
+                       "--mqtt-qos", "1", "--mqtt-retain", "--mqtt", broker.url()});
   ASSERT_EQ(run->wait(10s), 0) << run->errors();
   const std::vector<Message> messages = subscriber.waitFor(6, 3s);
   ASSERT_EQ(messages.size(), 6u);
@@ -178,6 +178,13 @@ TEST(FleetOverMqtt, OwnTracksPayloadsAreLocationObjectsOnTheirOwnTopics) {
     EXPECT_TRUE(location["cog"].is_number_integer());
     EXPECT_TRUE(location["acc"].is_number_integer());
   }
+  // Retained: one who subscribes later gets each receiver's last location.
+  Subscriber late(broker, "owntracks/ezerozade/+");
+  const std::vector<Message> retained = late.waitFor(3, 3s);
+  ASSERT_EQ(retained.size(), 3u);
+  std::map<std::string, std::string> last;
+  for (const Message& message : messages) last[message.topic] = message.payload;
+  for (const Message& message : retained) EXPECT_EQ(message.payload, last[message.topic]);
 }
 
 TEST(FleetOverMqtt, ABrokerThatGoesAwayAndComesBackCostsOnlyTheEpochsBetween) {
