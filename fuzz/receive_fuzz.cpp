@@ -1,11 +1,12 @@
 // Arbitrary bytes as a device or a network peer sends them, cut into chunks at arbitrary points:
 // UBX frame finding and decoding, line assembly, the "$" pieces, both decoders, the statistics
-// and the live view's model. The
+// and the live view's model; each chunk also as an MQTT message's payload, counted per topic. The
 // first byte picks the chunk size and the decoder, the rest is the stream.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "platform/topic_counts.h"
 #include "receive/line_assembler.h"
 #include "receive/receive_tap.h"
 #include "receive/received_sentence_decoder.h"
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReceiveTap tap(&statistics, &view, &switches);
   ReceivedSentenceDecoder decoder(&switches);
   LineAssembler lines;
+  TopicCounts topics;
+  std::int64_t sentenceStarts = 0;
   const ReceiveTap::DecodeLine decodeLine = [&](std::string_view line) {
     return decodeFromFirstDollar(line, decoder);
   };
@@ -35,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view chunk = stream.substr(0, chunkSize);
     stream.remove_prefix(chunk.size());
     ubx.feed(chunk, takeText, &tap);
+    topics.add("fuzz", chunk);
+    for (const char c : chunk) sentenceStarts += c == '$' || c == '!';
   }
   ubx.finish(takeText, &tap);
   tap.finish(lines, decoder, decodeLine);
@@ -44,5 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const SentenceRow& row : counts.rows) rowBytes += row.bytes;
   if (rowBytes > counts.totalBytes) __builtin_trap();
   view.snapshot();
+  // A sentence counted per topic starts at a "$" or "!" of its own.
+  for (const TopicCount& topic : topics.snapshot()) {
+    if (topic.sentences > sentenceStarts) __builtin_trap();
+  }
   return 0;
 }

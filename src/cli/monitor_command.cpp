@@ -9,10 +9,13 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "cli/port_session.h"
 #include "cli/statistics_output.h"
+#include "link/port_record.h"
 #include "receive/port_reader.h"
 #include "receive/receive_tap.h"
 #include "receive/received_sentence_decoder.h"
@@ -65,14 +68,24 @@ class LiveTable {
   std::thread thread_;
 };
 
-bool writeStatisticsJson(const std::string& path, const SentenceStatistics& statistics) {
+bool writeStatisticsJson(const std::string& path, const SentenceStatistics& statistics,
+                         const std::optional<std::vector<TopicCount>>& topics) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << statisticsJson(statistics.snapshot()) << '\n';
+  out << statisticsJson(statistics.snapshot(), topics ? &*topics : nullptr) << '\n';
   out.close();
   if (out) return true;
   std::cerr << "ezerozade-cli monitor: cannot write " << path << ": " << std::strerror(errno)
             << '\n';
   return false;
+}
+
+// The counts per topic of a port that receives by topic (MQTT); nothing for the others.
+std::optional<std::vector<TopicCount>> topicCountsOf(SerialLink& link) {
+  const PortRecord* record = link.portRecord();
+  if (record == nullptr) return std::nullopt;
+  const auto* source = dynamic_cast<const TopicCountSource*>(record->handle.get());
+  if (source == nullptr) return std::nullopt;
+  return source->topicCounts();
 }
 
 int runMonitor(const MonitorOptions& options) {
@@ -96,16 +109,20 @@ int runMonitor(const MonitorOptions& options) {
     target.report(kThreadFailedMessage, "");
     return 1;
   }
+  std::optional<std::vector<TopicCount>> topics;
   {
     std::unique_ptr<LiveTable> table;
     if (liveTable) table = std::make_unique<LiveTable>(statistics);
     target.waitForEnd();
+    topics = topicCountsOf(link);
     link.disconnect();
   }
-  if (options.stats)
+  if (options.stats) {
     std::cout << (liveTable ? "" : "\n") << statisticsTable(statistics.snapshot(), true);
+    if (topics) std::cout << topicTable(*topics);
+  }
   const bool written =
-      options.statsJson.empty() || writeStatisticsJson(options.statsJson, statistics);
+      options.statsJson.empty() || writeStatisticsJson(options.statsJson, statistics, topics);
   return signals.exitStatus(target.readFailedSeen() || !written ? 1 : 0, target);
 }
 

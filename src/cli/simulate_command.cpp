@@ -3,17 +3,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 #include "cli/ais_target_report.h"
 #include "cli/file_output.h"
+#include "cli/fleet_mqtt_run.h"
+#include "cli/fleet_options.h"
 #include "cli/impair_options.h"
 #include "cli/port_sending.h"
 #include "cli/port_session.h"
 #include "link/port_record.h"
 #include "receive/port_reader.h"
+#include "simulate/fleet_source.h"
 #include "simulate/receiver_source.h"
 #include "simulate/scenario_file.h"
 #include "simulate/scenario_options.h"
@@ -32,20 +36,23 @@ struct SimulateOptions {
   std::int64_t count = 0;
   bool echo = false;
   ImpairOptions impair;
+  FleetOptions fleet;
 };
+
+// The run's source, made once the run's start is known.
+using SourceMaker = std::function<std::unique_ptr<SendSource>(
+    const RunStart&, std::shared_ptr<UbxCommandInbox> commands)>;
 
 constexpr int kOptionError = 2;
 constexpr int kFileError = 1;
 
 // Starts the simulated receiver's run in session; false (said on standard error) when it cannot.
-bool startRun(SendSession& session, std::shared_ptr<const ReceiverModel> model,
-              const RunStart& start, const SimulateOptions& options, const ImpairSettings& impair,
-              bool failureNotice = true,
+bool startRun(SendSession& session, const SourceMaker& makeSource, const RunStart& start,
+              const ImpairSettings& impair, bool failureNotice = true,
               std::shared_ptr<UbxCommandInbox> commands = nullptr) {
   SendRequest request;
   request.failureNotice = failureNotice;
-  request.source = std::make_unique<ReceiverSource>(
-      std::move(model), start, RunLimits{options.count, options.duration}, std::move(commands));
+  request.source = makeSource(start, std::move(commands));
   request.impair = impair;
   if (session.start(std::move(request))) return true;
   std::cerr << kThreadFailedMessage << "\n";
@@ -63,7 +70,7 @@ class NoticeTarget : public QuietTarget {
   }
 };
 
-int runToOutput(std::shared_ptr<const ReceiverModel> model, const RunStart& start,
+int runToOutput(const SourceMaker& makeSource, const RunStart& start,
                 const SimulateOptions& options, const ImpairSettings& impair) {
   std::FILE* out = stdout;
   if (options.output != "-") {
@@ -79,7 +86,7 @@ int runToOutput(std::shared_ptr<const ReceiverModel> model, const RunStart& star
   NoticeTarget notices;
   SendSession session(output, clock, notices);
   // The failure is told below, naming the output.
-  if (!startRun(session, std::move(model), start, options, impair, false)) return kFileError;
+  if (!startRun(session, makeSource, start, impair, false)) return kFileError;
   if (signals.signalled()) session.stop();
   const SendResult result = session.wait();
   bool failed = result.end == SendEnd::WriteFailed;
@@ -110,12 +117,10 @@ class CountingTarget : public PrintingTarget {
   std::shared_ptr<UbxCommandInbox> commands;
 };
 
-int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions& options,
-              const ImpairSettings& impair) {
+int runToPort(const SourceMaker& makeSource, SimTime utcStart, bool readsCommands,
+              const SimulateOptions& options, const ImpairSettings& impair) {
   CountingTarget target;
   target.showEchoed = options.echo;
-  // A u-blox module reads its port: polls and configuration come back in UBX.
-  const bool readsCommands = model->scenario().protocol != WireProtocol::Nmea;
   if (readsCommands) {
     target.commands = std::make_shared<UbxCommandInbox>();
     target.showReceived = false;
@@ -127,11 +132,8 @@ int runToPort(std::shared_ptr<const ReceiverModel> model, const SimulateOptions&
     std::cerr << kThreadFailedMessage << "\n";
     return kFileError;
   }
-  RunStart start = runStartOf(model->scenario());
-  start.utc = model->start();
-  if (!startRun(session, std::move(model), start, options, impair, true, target.commands)) {
-    return kFileError;
-  }
+  const RunStart start{utcStart, std::chrono::steady_clock::now()};
+  if (!startRun(session, makeSource, start, impair, true, target.commands)) return kFileError;
   if (signals.signalled()) session.stop();
   const SendResult result = session.wait();
   // The last bursts are taken before the port closes; only a signal cuts that short.
@@ -162,18 +164,41 @@ int runSimulate(const SimulateOptions& options) {
     return kOptionError;
   }
   const RunStart start = runStartOf(scenario);
-  auto model = std::make_shared<const ReceiverModel>(scenario, start.utc);
-  if (!model->ok()) {
-    std::cerr << model->error() << "\n";
-    return kFileError;
+  const RunLimits limits{options.count, options.duration};
+  SourceMaker makeSource;
+  if (options.fleet.active()) {
+    if (!options.fleet.mqttUrl.empty() && !options.output.empty()) {
+      std::cerr << "--mqtt and --output: choose one\n";
+      return kOptionError;
+    }
+    auto fleet = std::make_shared<Fleet>(scenario, options.fleet.fleet, start.utc);
+    if (!fleet->ok()) {
+      std::cerr << fleet->error() << "\n";
+      return kFileError;
+    }
+    if (!options.fleet.mqttUrl.empty()) return runFleetToMqtt(*fleet, start, limits, options.fleet);
+    makeSource = [fleet, limits](const RunStart& at, std::shared_ptr<UbxCommandInbox>) {
+      return std::make_unique<FleetSource>(fleet, at, limits);
+    };
+  } else {
+    auto model = std::make_shared<const ReceiverModel>(scenario, start.utc);
+    if (!model->ok()) {
+      std::cerr << model->error() << "\n";
+      return kFileError;
+    }
+    if (!reportAisTargets(*model, std::cerr)) return kFileError;
+    makeSource = [model, limits](const RunStart& at, std::shared_ptr<UbxCommandInbox> commands) {
+      return std::make_unique<ReceiverSource>(model, at, limits, std::move(commands));
+    };
   }
-  if (!reportAisTargets(*model, std::cerr)) return kFileError;
   // One --seed repeats a run whole: the noise and the impairments.
   ImpairOptions impairOptions = options.impair;
   impairOptions.values.seed = scenario.seed;
   const ImpairSettings impair = impairOptions.settings();
-  if (!options.output.empty()) return runToOutput(std::move(model), start, options, impair);
-  return runToPort(std::move(model), options, impair);
+  if (!options.output.empty()) return runToOutput(makeSource, start, options, impair);
+  // A u-blox module reads its port: polls and configuration come back in UBX.
+  const bool readsCommands = !options.fleet.active() && scenario.protocol != WireProtocol::Nmea;
+  return runToPort(makeSource, start.utc, readsCommands, options, impair);
 }
 
 }  // namespace
@@ -218,9 +243,13 @@ void addSimulateCommand(CLI::App& app, int& status) {
       ->add_option("--duration", options->duration,
                    "Seconds of simulated time to run (default 0: until Ctrl-C)")
       ->check(CLI::PositiveNumber);
-  command->add_option("--count", options->count, "Bursts to send (default 0: until Ctrl-C)")
+  command
+      ->add_option("--count", options->count,
+                   "Bursts to send; with --fleet, epochs of every receiver's burst (default 0: "
+                   "until Ctrl-C)")
       ->check(CLI::PositiveNumber);
   command->add_flag("--echo", options->echo, "Print what is sent (default off)");
   options->impair.addTo(*command, false);
+  options->fleet.addTo(*command);
   command->callback([options, &status] { status = runSimulate(*options); });
 }

@@ -53,7 +53,19 @@ std::string statisticsTable(const StatisticsSnapshot& snapshot, bool withLastSee
   return table;
 }
 
-std::string statisticsJson(const StatisticsSnapshot& snapshot) {
+std::string topicTable(const std::vector<TopicCount>& topics) {
+  int width = 5;
+  for (const TopicCount& row : topics) width = std::max(width, static_cast<int>(row.topic.size()));
+  std::string table = formatted("%-*s %10s %10s\n", width, "Topic", "Messages", "Sentences");
+  for (const TopicCount& row : topics) {
+    table += formatted("%-*s %10lld %10lld\n", width, row.topic.c_str(),
+                       static_cast<long long>(row.messages), static_cast<long long>(row.sentences));
+  }
+  return table;
+}
+
+std::string statisticsJson(const StatisticsSnapshot& snapshot,
+                           const std::vector<TopicCount>* topics) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   for (const SentenceRow& row : snapshot.rows) {
     nlohmann::ordered_json refusedBy = nlohmann::ordered_json::object();
@@ -82,5 +94,14 @@ std::string statisticsJson(const StatisticsSnapshot& snapshot) {
   nlohmann::ordered_json ais = nlohmann::ordered_json::object();
   for (const auto& [type, count] : snapshot.aisMessages) ais[std::to_string(type)] = count;
   document["aisMessages"] = std::move(ais);
+  if (topics) {
+    nlohmann::ordered_json topicRows = nlohmann::ordered_json::array();
+    for (const TopicCount& row : *topics) {
+      topicRows.push_back({{"topic", latin1ToUtf8(row.topic)},
+                           {"messages", row.messages},
+                           {"sentences", row.sentences}});
+    }
+    document["topics"] = std::move(topicRows);
+  }
   return document.dump();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/mqtt_port.h"
 #include "platform/serial_device.h"
 #include "platform/tcp_client_port.h"
 #include "platform/tcp_server_port.h"
@@ -18,6 +19,9 @@ std::unique_ptr<PortDevice> openDevice(const PortName& name, std::string& error)
 }
 std::unique_ptr<PortDevice> openVirtual(const PortName& name, std::string& error) {
   return VirtualPort::create(name.path, error);
+}
+std::unique_ptr<PortDevice> openMqtt(const PortName& name, std::string& error) {
+  return MqttPort::open(name.network.url, error);
 }
 template <typename Port>
 std::unique_ptr<PortDevice> openNetwork(const PortName& name, std::string& error) {
@@ -36,6 +40,9 @@ constexpr PortForm kPortForms[] = {
     {"udp:", "udp:HOST:PORT", "sends", false, NetworkKind::UdpSender, &openNetwork<UdpPort>},
     {"udp-listen:", "udp-listen:[ADDR:]PORT", "", false, NetworkKind::UdpListener,
      &openNetwork<UdpListenPort>},
+    {"mqtt://", "mqtt://[USER[:PASS]@]HOST[:PORT]/TOPIC_FILTER",
+     "receives the messages of the topics, as in mqtt://127.0.0.1/ezerozade/+/nmea", false,
+     NetworkKind::Mqtt, &openMqtt},
 };
 const PortForm& kDeviceForm = kPortForms[0];
 const PortForm& kVirtualForm = kPortForms[1];
@@ -91,6 +98,24 @@ bool parseEndpoint(const PortForm& form, std::string_view rest, NetworkEndpoint&
   return true;
 }
 
+// The whole URL is kept: the port opens by it; host and port are there for the notices.
+bool parseMqttName(std::string_view text, PortName& name, std::string& error) {
+  MqttAddress address;
+  if (!parseMqttUrl(text, address, error)) return false;
+  if (address.topic.empty()) {
+    error = std::string(text) + ": name the topic filter after the broker, as in " +
+            std::string(text) + "/ezerozade/+/nmea";
+    return false;
+  }
+  PortName parsed;
+  parsed.network.kind = NetworkKind::Mqtt;
+  parsed.network.host = address.host;
+  parsed.network.port = address.port;
+  parsed.network.url = std::string(text);
+  name = std::move(parsed);
+  return true;
+}
+
 }  // namespace
 
 std::span<const PortForm> portForms() {
@@ -106,6 +131,7 @@ const PortForm& PortName::form() const {
 }
 
 std::string PortName::text() const {
+  if (network.kind == NetworkKind::Mqtt) return network.url;
   if (isNetwork()) return std::string(form().prefix) + hostPortText(network.host, network.port);
   if (!virtualPort) return path;
   return std::string(form().prefix) + path;
@@ -131,6 +157,7 @@ bool parsePortName(std::string_view text, PortName& name, std::string& error) {
   }
   if (const PortForm* form = networkFormOf(text)) {
     PortName parsed;
+    if (form->kind == NetworkKind::Mqtt) return parseMqttName(text, name, error);
     if (!parseEndpoint(*form, text.substr(form->prefix.size()), parsed.network, error)) {
       error = std::string(text) + ": " + error;
       return false;

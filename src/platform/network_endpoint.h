@@ -4,7 +4,7 @@
 
 #include <string>
 
-enum class NetworkKind { None, TcpServer, TcpClient, UdpSender, UdpListener };
+enum class NetworkKind { None, TcpServer, TcpClient, UdpSender, UdpListener, Mqtt };
 
 inline constexpr int kDefaultMaxClients = 16;
 
@@ -13,6 +13,7 @@ struct NetworkEndpoint {
   std::string host;  // a name or an address; for the listening kinds, the address to bind
   int port = 0;      // for the listening kinds 0 asks the system for a free port
   int maxClients = kDefaultMaxClients;
+  std::string url{};  // an MQTT port's name whole: user, topic filter and all
 };
 
 // "HOST:PORT", with brackets around an IPv6 address.

@@ -35,6 +35,10 @@ const FormCase kForms[] = {
      10110, "udp-listen:127.0.0.1:10110"},
     {"udp-listen:[::]:65535", "udp-listen:[ADDR:]PORT", false, "", NetworkKind::UdpListener,
      "::", 65535, nullptr},
+    {"mqtt://127.0.0.1/ezerozade/+/nmea", "mqtt://[USER[:PASS]@]HOST[:PORT]/TOPIC_FILTER", false,
+     "", NetworkKind::Mqtt, "127.0.0.1", 1883, nullptr},
+    {"mqtt://fleet:secret@[::1]:2883/#", "mqtt://[USER[:PASS]@]HOST[:PORT]/TOPIC_FILTER", false, "",
+     NetworkKind::Mqtt, "::1", 2883, nullptr},
 };
 
 void PrintTo(const FormCase& test, std::ostream* out) {
@@ -72,7 +76,7 @@ TEST(PortName, RefusesBadFormsWithTheReason) {
   const Case cases[] = {
       {"",
        "a port must be a device path, pty, pty:PATH, tcp-server:[ADDR:]PORT, tcp:HOST:PORT, "
-       "udp:HOST:PORT or udp-listen:[ADDR:]PORT"},
+       "udp:HOST:PORT, udp-listen:[ADDR:]PORT or mqtt://[USER[:PASS]@]HOST[:PORT]/TOPIC_FILTER"},
       {"pty:", "pty: needs the path of the link to make, as in pty:/tmp/gps"},
       {"tcp-server:99999", "tcp-server:99999: \"99999\" is no port number (0 to 65535"},
       {"tcp-server:", "is no port number"},
@@ -82,6 +86,13 @@ TEST(PortName, RefusesBadFormsWithTheReason) {
       {"tcp:127.0.0.1:0", "\"0\" is no port number (1 to 65535)"},
       {"udp:127.0.0.1:-1", "is no port number"},
       {"udp-listen:[::1:10110", "IPv6 address goes in brackets"},
+      {"mqtt://127.0.0.1", "name the topic filter after the broker"},
+      {"mqtt://127.0.0.1/", "\"\" is no topic filter"},
+      {"mqtt://127.0.0.1/a/#/b", "\"a/#/b\" is no topic filter"},
+      {"mqtt://127.0.0.1/a+/b", "is no topic filter"},
+      {"mqtt://127.0.0.1:0/a", "\"0\" is no port number (1 to 65535)"},
+      {"mqtt://:1883/a", "the broker's host is missing"},
+      {"mqtt://@host/a", "a user name goes before"},
   };
   for (const Case& test : cases) {
     PortName name;
@@ -95,8 +106,9 @@ TEST(PortName, TheHelpListsEveryFormWithItsNote) {
   EXPECT_EQ(portFormsText(true),
             "a device path (/dev/ttyUSB0), pty (a virtual port), pty:PATH (a virtual port with a "
             "symbolic link at PATH to its far end), tcp-server:[ADDR:]PORT (listens on 127.0.0.1 "
-            "unless ADDR is given; PORT 0 picks a free one), tcp:HOST:PORT, udp:HOST:PORT (sends) "
-            "or udp-listen:[ADDR:]PORT");
+            "unless ADDR is given; PORT 0 picks a free one), tcp:HOST:PORT, udp:HOST:PORT (sends), "
+            "udp-listen:[ADDR:]PORT or mqtt://[USER[:PASS]@]HOST[:PORT]/TOPIC_FILTER (receives the "
+            "messages of the topics, as in mqtt://127.0.0.1/ezerozade/+/nmea)");
 }
 
 TEST(ComPortMap, DefaultsAreAVirtualCom1AndTheSerialDevices) {
