@@ -108,8 +108,8 @@ class MainWindow : public wxDialog, public PostTarget {
   wxCheckBox* logCom2Box = nullptr;
   ReceivePanel* receivePanel = nullptr;
   ReceivePanel* receivePanel2 = nullptr;
-  // How received sentences are decoded; both off by default (the original decoding and its
-  // silent drop of refused sentences). They act on the running decode thread at once.
+  // How received sentences are decoded: the modern layer by default, refused sentences dropped
+  // silently. They act on the running decode thread at once.
   wxCheckBox* modernDecodingBox = nullptr;
   wxCheckBox* showRefusedBox = nullptr;
   // Playback and impairments, after the original controls.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "cli/decoding_choice.h"
 #include "cli/port_session.h"
 #include "cli/statistics_output.h"
 #include "receive/port_reader.h"
@@ -23,7 +24,7 @@ namespace {
 struct MonitorOptions {
   PortOptions port;
   bool decode = false;
-  bool modern = false;
+  bool original = false;
   bool verdicts = false;
   std::string log;
   bool stats = false;
@@ -84,7 +85,7 @@ int runMonitor(const MonitorOptions& options) {
   target.endOnReadFailure = true;
   target.logPath = options.log;
   auto switches = std::make_shared<DecodingSwitches>();
-  switches->modern = options.modern;
+  switches->modern = !options.original;
   switches->showRefused = options.verdicts;
   SentenceStatistics statistics;
   ReceiveTap tap(&statistics, nullptr, switches.get());
@@ -127,10 +128,7 @@ void addMonitorCommand(CLI::App& app, int& status) {
   options->port.addTo(*command);
   command->add_flag("--decode", options->decode,
                     "Also print the description of every decoded sentence (default: off)");
-  command->add_flag("--modern", options->modern,
-                    "Decode as NMEA 0183 2.3 to 4.11: checksum at the last \"*\", added trailing "
-                    "fields, later types, sentences without checksum (default: off, the original "
-                    "catalogue's decoding)");
+  addDecodingChoice(*command, options->original);
   command->add_flag("--verdicts", options->verdicts,
                     "After a sentence that is not decoded, print its checksum verdict and the "
                     "reason: \"Refused, checksum invalid: GGA, Invalid Checksum\" (default: off)");
