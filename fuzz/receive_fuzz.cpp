@@ -1,5 +1,6 @@
 // Arbitrary bytes as a device or a network peer sends them, cut into chunks at arbitrary points:
-// line assembly, the "$" pieces, both decoders, the statistics and the live view's model. The
+// line assembly, the "$" pieces, both decoders, the statistics, the live view's model and the
+// view filter (its expression is the stream's first bytes, as a settings file could hold it). The
 // first byte picks the chunk size and the decoder, the rest is the stream.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "receive/receive_tap.h"
 #include "receive/received_sentence_decoder.h"
 #include "receive/receiver_view_model.h"
+#include "receive/sentence_filter.h"
 #include "receive/sentence_statistics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReceiveTap tap(&statistics, &view, &switches);
   ReceivedSentenceDecoder decoder(&switches);
   LineAssembler lines;
+  const SentenceFilter filter(stream.substr(0, 24));
+  const SentenceFilter everything;
   const ReceiveTap::DecodeLine decodeLine = [&](std::string_view line) {
+    // The empty filter shows every line; any other only has to answer.
+    if (!everything.matches(line)) __builtin_trap();
+    (void)filter.matches(line);
     return decodeFromFirstDollar(line, decoder);
   };
   while (!stream.empty()) {

@@ -30,6 +30,7 @@ struct MonitorOptions {
   bool stats = false;
   std::string statsJson;
   bool timestamps = false;
+  std::string filter;
 };
 
 // Redraws the statistics table in place once a second until stopped.
@@ -84,6 +85,7 @@ int runMonitor(const MonitorOptions& options) {
   target.showDecoded = options.decode && !liveTable;
   target.endOnReadFailure = true;
   target.logPath = options.log;
+  target.filter = SentenceFilter(options.filter);
   auto switches = std::make_shared<DecodingSwitches>();
   switches->modern = !options.original;
   switches->showRefused = options.verdicts;
@@ -132,6 +134,13 @@ void addMonitorCommand(CLI::App& app, int& status) {
   command->add_flag("--verdicts", options->verdicts,
                     "After a sentence that is not decoded, print its checksum verdict and the "
                     "reason: \"Refused, checksum invalid: GGA, Invalid Checksum\" (default: off)");
+  command->add_option(
+      "--filter", options->filter,
+      "Print only these lines and what is said of them: a comma-separated list; letters alone "
+      "name sentences (GGA any talker, GNGGA one talker, PGRME or PGRM proprietary, VDM AIS), "
+      "anything else (with a blank, digit or punctuation, or in double quotes) is text found "
+      "anywhere in the line, ignoring case; \"!\" before a token leaves its lines out. The log "
+      "and the statistics take everything; default: everything");
   auto* log = command->add_option(
       "--log", options->log,
       "Append what the window's receive log would hold to this file (text mode), notices "
