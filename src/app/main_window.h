@@ -40,6 +40,7 @@ class wxRadioButton;
 class wxTextCtrl;
 class ReceivePanel;
 class LiveViewFrame;
+class FindBar;
 
 class MainWindow : public wxDialog, public PostTarget {
  public:
@@ -53,6 +54,8 @@ class MainWindow : public wxDialog, public PostTarget {
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;
   void senderEnded() override;
   void sendProgress(std::int64_t positionMs, std::int64_t totalMs) override;
+  void postAbout(int panel, std::string text, ReceiveTextKind kind,
+                 std::string_view sentence) override;
 
   // Shows and logs what has been posted, in order (the timer calls it every few tens of
   // milliseconds). The views take any amount cheaply, so each call shows everything.
@@ -120,6 +123,10 @@ class MainWindow : public wxDialog, public PostTarget {
   wxGauge* progressGauge = nullptr;
   wxButton* impairButton = nullptr;  // "Impairments..."
   wxCheckBox* timestampsBox = nullptr;
+  // What the views show: a filter of lines, typed; a pause that holds them still.
+  wxTextCtrl* filterField = nullptr;
+  wxCheckBox* pauseBox = nullptr;
+  FindBar* findBar = nullptr;  // Ctrl+F
 
   ImpairSettings impairSettings;
 
@@ -143,6 +150,8 @@ class MainWindow : public wxDialog, public PostTarget {
   void createSendTextForm(wxPanel* parent);
   void createSendFileForm(wxPanel* parent);
   wxSizer* createDecodingOptions(wxWindow* parent);
+  wxSizer* createViewOptions(wxWindow* parent);
+  void applyFilter();
   void fillChoices();
   void createPlaybackRow(wxWindow* parent, wxSizer* form);
   wxCheckBox* createTimestampsBox(wxWindow* parent);
