@@ -134,6 +134,7 @@ void MainWindow::showPortNotice(std::string_view text) {
 }
 
 void MainWindow::onClose(wxCloseEvent&) {
+  saveSettings();
   // No worker may post to, or write for, a window that is going away.
   if (link.connected()) disconnect();
   drainTimer.Stop();

@@ -42,6 +42,9 @@ class ReceivePanel;
 class LiveViewFrame;
 class FindBar;
 
+// Where the window keeps its settings: $XDG_CONFIG_HOME (or ~/.config)/ezerozade/settings.conf.
+wxString settingsFilePath();
+
 class MainWindow : public wxDialog, public PostTarget {
  public:
   // ports says what COM1 to COM4 open; withSplash false skips the start-up picture and its
@@ -141,6 +144,11 @@ class MainWindow : public wxDialog, public PostTarget {
   // Opens the simulated receiver's settings; OK keeps them in `simulation`.
   void openSimulationSettings();
 
+  // Takes the settings kept at path (none when the file is missing or unreadable) and keeps
+  // them there when the window closes.
+  void rememberSettingsIn(const wxString& path);
+  void saveSettings() const;
+
  private:
   void initImageResources();
   void showSplash();
@@ -233,6 +241,7 @@ class MainWindow : public wxDialog, public PostTarget {
   SendSession session{sendOutput, sendClock, *this};
   SerialSettings portSettings[4];
   wxTimer drainTimer;
+  wxString settingsPath;  // empty: nothing is remembered
 
   wxDECLARE_EVENT_TABLE();
 };
