@@ -12,12 +12,11 @@
 
 FindBar::FindBar(wxWindow* parent, std::vector<ReceiveTextCtrl*> views,
                  std::function<ReceiveTextCtrl*()> target)
-    : wxPanel(parent, PlainPanelId), views(std::move(views)), target(std::move(target)) {
-  auto* label = new wxStaticText(this, PlainTextId, _("Find:"));
+    : wxPanel(parent, wxID_ANY), views(std::move(views)), target(std::move(target)) {
+  auto* label = new wxStaticText(this, wxID_ANY, _("Find:"));
   field = new wxTextCtrl(this, FindFieldId, wxEmptyString, wxDefaultPosition, wxSize(260, -1),
                          wxTE_PROCESS_ENTER);
-  countLabel =
-      new wxStaticText(this, PlainTextId, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
+  countLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
   field->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { onText(); });
   field->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { step(!wxGetKeyState(WXK_SHIFT)); });
   // Enter and Escape reach the field before the window's own keys (Escape would close it).

@@ -12,7 +12,7 @@
 #include "receive/sentence_filter.h"
 
 wxSizer* MainWindow::createViewOptions(wxWindow* parent) {
-  auto* label = new wxStaticText(parent, PlainTextId, _("Filter:"));
+  auto* label = new wxStaticText(parent, wxID_ANY, _("Filter:"));
   filterField = new wxTextCtrl(parent, FilterFieldId, wxEmptyString, wxDefaultPosition,
                                wxSize(260, -1), wxTE_PROCESS_ENTER);
   filterField->SetToolTip(

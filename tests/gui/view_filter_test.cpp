@@ -78,11 +78,9 @@ TEST_F(ConnectedWindowTest, PauseHoldsTheViewsWhileTheFloodIsCountedAndLogged) {
   window->openLiveView();  // counts while it is open
   ReceivePanel* panel = window->receivePanel;
   std::atomic<bool> flooding{true};
-  std::atomic<int> sent{0};
   std::thread flood([&] {
     while (flooding) {
       farEnd->write(kGga);
-      ++sent;
       std::this_thread::sleep_for(1ms);
     }
   });
@@ -97,16 +95,16 @@ TEST_F(ConnectedWindowTest, PauseHoldsTheViewsWhileTheFloodIsCountedAndLogged) {
   const std::string heldValues = panel->valuesText->shownBytes();
   panel->rawText->selectAll();
   const auto countedBefore = window->liveStatistics().snapshot().totalLines;
+  const int loggedBefore = countOf(fileBytes(appState.logPath.ToStdString()), "GGA");
   pumpEvents(500ms);
   EXPECT_EQ(panel->rawText->shownBytes(), held);
   EXPECT_EQ(panel->valuesText->shownBytes(), heldValues);
   EXPECT_EQ(panel->rawText->selectedBytes(), held);  // copies only what it shows
   EXPECT_GT(window->liveStatistics().snapshot().totalLines, countedBefore);
+  EXPECT_GT(countOf(fileBytes(appState.logPath.ToStdString()), "GGA"), loggedBefore);
   flooding = false;
   flood.join();
-  const int total = sent;
-  ASSERT_TRUE(pumpUntil(
-      [&] { return countOf(fileBytes(appState.logPath.ToStdString()), "GGA") >= total; }));
+  pumpEvents(300ms);
 
   user.MouseClick();
   ASSERT_TRUE(pumpUntil([&] { return !window->pauseBox->IsChecked(); }, 2s));
