@@ -11,6 +11,7 @@
 
 #include "app/receive_panel_ui.h"
 #include "connected_window.h"
+#include "desktop_user.h"
 
 namespace {
 
@@ -141,4 +142,24 @@ TEST_F(ViewSelectionTest, SaveViewWritesTheShownBytesExactly) {
   EXPECT_EQ(saved, kLines + everyByte);
   std::filesystem::remove(path);
   EXPECT_FALSE(view->saveShownBytes("/nonexistent/folder/view.txt"));
+}
+
+// The context menu as a user works it: the right button, then the keys of the menu.
+TEST_F(ViewSelectionTest, TheContextMenuSelectsAllAndClears) {
+  const auto chooseFromMenu = [&](const std::string& keys) {
+    DesktopUser person("sleep 1; xdotool key " + keys, std::chrono::seconds(10));
+    user.MouseMove(onRow(1, 10));
+    settle();
+    user.MouseClick(wxMOUSE_BTN_RIGHT);
+    pumpUntil([&] { return person.ended(); }, 12s);
+    person.finish();
+    settle();
+  };
+  // Nothing selected: "Copy" is greyed, the first item the keys reach is "Select All".
+  chooseFromMenu("Down Return");
+  EXPECT_EQ(view->selectedBytes(), kLines);
+  // "Copy", "Select All", "Save View As...", "Clear".
+  chooseFromMenu("Down Down Down Down Return");
+  EXPECT_EQ(view->shownBytes(), "");
+  EXPECT_EQ(window->receivePanel->valuesText->shownBytes(), "");
 }
