@@ -15,5 +15,7 @@ fi
 cmake --build build -j"$(nproc)" --target ezerozade-cli
 port_link="${EZZ_PORT_LINK:-${XDG_RUNTIME_DIR:-/tmp}/ezerozade-gps}"
 mkdir -p "$(dirname "$port_link")"
-echo "No display found: running the simulated GPS receiver without a window; its serial port is $port_link."
-exec build/src/cli/ezerozade-cli send --port "pty:$port_link" --loop "$@"
+echo "No display found: running the simulated GPS receiver (a moving receiver) without a window."
+echo "Its virtual serial port: $port_link"
+echo "Read it with gpsd:  gpsd -N -n -b $port_link"
+exec build/src/cli/ezerozade-cli simulate --port "pty:$port_link" "$@"

@@ -72,6 +72,13 @@ class CountingView : public MainWindow {
     }
     MainWindow::post(panel, std::move(text), kind, highlight);
   }
+  // Descriptions come with their sentence; the log holds them too.
+  void postAbout(int panel, std::string text, ReceiveTextKind kind,
+                 std::string_view sentence) override {
+    logBytes += text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    lastPost = Clock::now().time_since_epoch().count();
+    MainWindow::postAbout(panel, std::move(text), kind, sentence);
+  }
   std::atomic<std::size_t> logBytes = 0;
   std::atomic<Clock::rep> lastPost = 0;
 };

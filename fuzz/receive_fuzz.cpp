@@ -1,6 +1,8 @@
 // Arbitrary bytes as a device or a network peer sends them, cut into chunks at arbitrary points:
-// UBX frame finding and decoding, line assembly, the "$" pieces, both decoders, the statistics
-// and the live view's model; each chunk also as an MQTT message's payload, counted per topic. The
+// UBX frame finding and decoding, line assembly, the "$" pieces, both decoders, the statistics,
+// the live view's model and the view filter (its expression is the stream's first bytes, as a
+// settings file could hold it); each chunk also as an MQTT message's payload, counted per topic.
+// The
 // first byte picks the chunk size and the decoder, the rest is the stream.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "receive/receive_tap.h"
 #include "receive/received_sentence_decoder.h"
 #include "receive/receiver_view_model.h"
+#include "receive/sentence_filter.h"
 #include "receive/sentence_statistics.h"
 #include "receive/ubx_receive.h"
 
@@ -29,7 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LineAssembler lines;
   TopicCounts topics;
   std::int64_t sentenceStarts = 0;
+  const SentenceFilter filter(stream.substr(0, 24));
+  const SentenceFilter everything;
   const ReceiveTap::DecodeLine decodeLine = [&](std::string_view line) {
+    // The empty filter shows every line; any other only has to answer.
+    if (!everything.matches(line)) __builtin_trap();
+    (void)filter.matches(line);
     return decodeFromFirstDollar(line, decoder);
   };
   UbxReceiveStage ubx(nullptr, 0, &switches);

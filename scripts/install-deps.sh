@@ -4,8 +4,9 @@
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config ccache libwxgtk3.2-dev libgtest-dev libgmock-dev
-  libbenchmark-dev nlohmann-json3-dev libcli11-dev libgeographiclib-dev libpugixml-dev libasio-dev libmosquitto-dev)
-test_pkgs=(xvfb xauth xdotool gpsd gpsd-clients python3 python3-nmea2 clang libclang-rt-14-dev
+  libbenchmark-dev nlohmann-json3-dev libcli11-dev libgeographiclib-dev libpugixml-dev libasio-dev
+  libmosquitto-dev)
+test_pkgs=(xvfb xauth xdotool xclip gpsd gpsd-clients python3 python3-nmea2 clang libclang-rt-14-dev
   lintian desktop-file-utils appstream help2man man-db librsvg2-bin python3-geographiclib
   mosquitto mosquitto-clients)
 

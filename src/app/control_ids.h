@@ -41,4 +41,7 @@ enum ControlId : int {
   TimestampsBoxId = 5042,
   ModernDecodingBoxId = 5043,
   ShowRefusedBoxId = 5044,
+  FilterFieldId = 5045,
+  PauseBoxId = 5046,
+  FindFieldId = 5047,
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <numbers>
 
+#include "app/label_placement.h"
 #include "app/wx_bytes.h"
 
 namespace {
@@ -69,8 +70,11 @@ double scaleBarMetres(double metresAcross) {
   return power;
 }
 
-LiveViewPanel::LiveViewPanel(wxWindow* parent, const wxString& title, const LiveViewData& data)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(260, 220)), data(data), title_(title) {
+LiveViewPanel::LiveViewPanel(wxWindow* parent, const wxString& title, const LiveViewData& data,
+                             long style)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(260, 220), style),
+      data(data),
+      title_(title) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &LiveViewPanel::onPaint, this);
 }
@@ -149,12 +153,42 @@ void SkyPlotPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) 
   }
   // The dot's pen reaches one pixel beyond its circle; stamps sit on whole pixels.
   const double dotRoom = 2 * dot + 4;
-  for (const SatelliteView& satellite : data.receiver.satellites) {
+  const auto& satellites = data.receiver.satellites;
+  std::vector<wxPoint2DDouble> centres;
+  for (const SatelliteView& satellite : satellites) {
     const double elevation = std::clamp(satellite.elevation, 0, 90);
     const double azimuth = satellite.azimuth * std::numbers::pi / 180;
     const double distance = radius * (90 - elevation) / 90;
-    const double x = centreX + distance * std::sin(azimuth);
-    const double y = centreY - distance * std::cos(azimuth);
+    centres.emplace_back(centreX + distance * std::sin(azimuth),
+                         centreY - distance * std::cos(azimuth));
+  }
+  // Each label goes below its dot, else above, right or left; where all four are taken, its
+  // number alone tries the same places; else it is left out.
+  std::vector<const Stamp*> labels;
+  std::vector<std::vector<LabelBox>> places;
+  for (std::size_t i = 0; i < satellites.size(); ++i) {
+    const Stamp* full = &labelStamp(context, satelliteLabel(satellites[i]));
+    const Stamp* number = &labelStamp(context, wxString::Format("%d", satellites[i].id));
+    std::vector<LabelBox> boxes;
+    for (const Stamp* label : {full, number}) {
+      const double x = centres[i].m_x;
+      const double y = centres[i].m_y;
+      const double w = label->width;
+      const double h = label->height;
+      boxes.push_back({std::round(x - w / 2), std::round(y + dot + 6 - h / 2), w, h});
+      boxes.push_back({std::round(x - w / 2), std::round(y - dot - 6 - h / 2), w, h});
+      boxes.push_back({std::round(x + dot + 3), std::round(y - h / 2), w, h});
+      boxes.push_back({std::round(x - dot - 3 - w), std::round(y - h / 2), w, h});
+    }
+    labels.push_back(full);
+    labels.push_back(number);
+    places.push_back(std::move(boxes));
+  }
+  const std::vector<int> chosen = placeLabels(places);
+  for (std::size_t i = 0; i < satellites.size(); ++i) {
+    const SatelliteView& satellite = satellites[i];
+    const double x = centres[i].m_x;
+    const double y = centres[i].m_y;
     const wxColour colour = signalColour(satellite.signalToNoise);
     const Stamp& dotStamp =
         stamp(context, colour.GetAsString() + (satellite.used ? " used" : ""), dotRoom, dotRoom,
@@ -165,9 +199,10 @@ void SkyPlotPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) 
               });
     context.DrawBitmap(dotStamp.picture, std::round(x - dotRoom / 2), std::round(y - dotRoom / 2),
                        dotRoom, dotRoom);
-    const Stamp& label = labelStamp(context, satelliteLabel(satellite));
-    context.DrawBitmap(label.picture, std::round(x - label.width / 2),
-                       std::round(y + dot + 6 - label.height / 2), label.width, label.height);
+    if (chosen[i] < 0) continue;
+    const LabelBox& box = places[i][static_cast<std::size_t>(chosen[i])];
+    const Stamp& label = *labels[2 * i + (chosen[i] < 4 ? 0 : 1)];
+    context.DrawBitmap(label.picture, box.x, box.y, box.width, box.height);
   }
 }
 
@@ -211,10 +246,22 @@ SignalBarsPanel::SignalBarsPanel(wxWindow* parent, const LiveViewData& data)
 void SignalBarsPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
   constexpr double kFullScale = 60.0;
   const auto& satellites = data.receiver.satellites;
-  const double labelRoom = 14;
-  const double bottom = area.m_y + area.m_height - labelRoom;
-  const double height = std::max(area.m_height - 2 * labelRoom, 10.0);
   const double slot = area.m_width / static_cast<double>(satellites.size());
+  // Narrow bars carry their labels upright, in a font that fits the bar.
+  const bool upright = slot < 22;
+  const int labelPoints = upright ? std::clamp(static_cast<int>(slot / 1.5), 5, 8) : 8;
+  double labelRoom = 14;
+  if (upright) {
+    context.SetFont(panelFont(labelPoints), textColour());
+    for (const SatelliteView& satellite : satellites) {
+      double width = 0;
+      double height = 0;
+      context.GetTextExtent(satelliteLabel(satellite), &width, &height);
+      labelRoom = std::max(labelRoom, width + 4);
+    }
+  }
+  const double bottom = area.m_y + area.m_height - labelRoom;
+  const double height = std::max(area.m_height - labelRoom - 14, 10.0);
   const double barWidth = std::max(slot * 0.7, 2.0);
   context.SetPen(wxPen(faintColour()));
   for (const double level : {20.0, 40.0}) {
@@ -230,7 +277,14 @@ void SignalBarsPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& are
     context.SetPen(wxPen(colour, 1.5));
     context.SetBrush(satellite.used ? wxBrush(colour) : wxBrush(withAlpha(colour, 60)));
     context.DrawRectangle(x, bottom - barHeight, barWidth, barHeight);
-    if (slot >= 22) {
+    if (upright) {
+      double width = 0;
+      double textHeight = 0;
+      context.GetTextExtent(satelliteLabel(satellite), &width, &textHeight);
+      // Read from the bottom up, ending just under the bar.
+      context.DrawText(satelliteLabel(satellite), x + barWidth / 2 - textHeight / 2,
+                       bottom + 2 + width, std::numbers::pi / 2);
+    } else {
       drawCentredText(context, satelliteLabel(satellite), x + barWidth / 2, bottom + 7);
       if (satellite.signalToNoise >= 0) {
         drawCentredText(context, wxString::Format("%d", satellite.signalToNoise), x + barWidth / 2,
@@ -384,7 +438,31 @@ void FixSummaryPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& are
 }
 
 StatisticsPanel::StatisticsPanel(wxWindow* parent, const LiveViewData& data)
-    : LiveViewPanel(parent, _("Sentences"), data) {}
+    : LiveViewPanel(parent, _("Sentences"), data, wxVSCROLL) {
+  Bind(wxEVT_SCROLLWIN_THUMBTRACK,
+       [this](wxScrollWinEvent& event) { scrollTo(event.GetPosition()); });
+  Bind(wxEVT_SCROLLWIN_THUMBRELEASE,
+       [this](wxScrollWinEvent& event) { scrollTo(event.GetPosition()); });
+  Bind(wxEVT_SCROLLWIN_LINEUP,
+       [this](wxScrollWinEvent&) { scrollTo(static_cast<long>(firstRow_) - 1); });
+  Bind(wxEVT_SCROLLWIN_LINEDOWN,
+       [this](wxScrollWinEvent&) { scrollTo(static_cast<long>(firstRow_) + 1); });
+  Bind(wxEVT_SCROLLWIN_PAGEUP, [this](wxScrollWinEvent&) {
+    scrollTo(static_cast<long>(firstRow_) - static_cast<long>(rowsShown_));
+  });
+  Bind(wxEVT_SCROLLWIN_PAGEDOWN,
+       [this](wxScrollWinEvent&) { scrollTo(static_cast<long>(firstRow_ + rowsShown_)); });
+  Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+    const int steps = event.GetWheelRotation() / std::max(1, event.GetWheelDelta());
+    scrollTo(static_cast<long>(firstRow_) - 3 * steps);
+  });
+}
+
+void StatisticsPanel::scrollTo(long row) {
+  const long last = static_cast<long>(data.statistics.rows.size()) - static_cast<long>(rowsShown_);
+  firstRow_ = static_cast<std::size_t>(std::clamp(row, 0L, std::max(0L, last)));
+  Refresh(false);
+}
 
 void StatisticsPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
   static const wxString kHeadings[] = {_("Talker"),  _("Type"),   _("Count"),   _("Rate Hz"),
@@ -403,8 +481,17 @@ void StatisticsPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& are
   double y = area.m_y + lineHeight + 2;
   const StatisticsSnapshot& statistics = data.statistics;
   const double lastRowY = area.m_y + area.m_height - 2 * lineHeight;
-  for (const SentenceRow& row : statistics.rows) {
-    if (y > lastRowY) break;
+  const std::size_t total = statistics.rows.size();
+  rowsShown_ = static_cast<std::size_t>(std::max(1.0, std::floor((lastRowY - y) / lineHeight) + 1));
+  firstRow_ = std::min(firstRow_, total > rowsShown_ ? total - rowsShown_ : 0);
+  // The bar appears only when the rows do not all fit.
+  const int range = static_cast<int>(total > rowsShown_ ? total : 0);
+  if (GetScrollRange(wxVERTICAL) != range ||
+      GetScrollPos(wxVERTICAL) != static_cast<int>(firstRow_) ||
+      GetScrollThumb(wxVERTICAL) != static_cast<int>(rowsShown_))
+    SetScrollbar(wxVERTICAL, static_cast<int>(firstRow_), static_cast<int>(rowsShown_), range);
+  for (std::size_t index = firstRow_; index < total && index < firstRow_ + rowsShown_; ++index) {
+    const SentenceRow& row = statistics.rows[index];
     const wxString cells[kColumns] = {
         bytesToWx(row.talker),
         bytesToWx(row.type),

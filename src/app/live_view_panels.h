@@ -24,7 +24,7 @@ struct LiveViewData {
 
 class LiveViewPanel : public wxWindow {
  public:
-  LiveViewPanel(wxWindow* parent, const wxString& title, const LiveViewData& data);
+  LiveViewPanel(wxWindow* parent, const wxString& title, const LiveViewData& data, long style = 0);
 
   // False while the panel says "No data yet".
   virtual bool hasData() const = 0;
@@ -110,13 +110,24 @@ class FixSummaryPanel : public LiveViewPanel {
   void draw(wxGraphicsContext& context, const wxRect2DDouble& area) override;
 };
 
+// A table of counts per talker and type; it scrolls (bar and wheel) when it has more rows than
+// fit.
 class StatisticsPanel : public LiveViewPanel {
  public:
   StatisticsPanel(wxWindow* parent, const LiveViewData& data);
   bool hasData() const override { return data.statistics.totalLines > 0; }
+  // The first row shown, and how many fit (as the last drawing found).
+  std::size_t firstRow() const { return firstRow_; }
+  std::size_t rowsShown() const { return rowsShown_; }
 
  protected:
   void draw(wxGraphicsContext& context, const wxRect2DDouble& area) override;
+
+ private:
+  void scrollTo(long row);
+
+  std::size_t firstRow_ = 0;
+  std::size_t rowsShown_ = 0;
 };
 
 // The colour of a signal-to-noise ratio: red when weak, through orange and yellow, to green.

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   for (std::string& arg : options.toolkitArgs) rest.push_back(arg.data());
   int restCount = static_cast<int>(rest.size());
   rest.push_back(nullptr);
-  wxApp::SetInstance(new SimulatorApp(std::move(options.comMap), options.withSplash));
+  auto* app = new SimulatorApp(std::move(options.comMap), options.withSplash);
+  app->resetSettings = options.resetSettings;
+  wxApp::SetInstance(app);
   return wxEntry(restCount, rest.data());
 }

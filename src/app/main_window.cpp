@@ -14,6 +14,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/app_state.h"
+#include "app/find_bar_ui.h"
 #include "app/receive_panel_ui.h"
 
 namespace {
@@ -70,6 +71,12 @@ MainWindow::MainWindow(wxWindow* parent, const ComPortMap& ports, bool withSplas
 
   liveTap.setEnabled(false);
   Bind(wxEVT_TIMER, &MainWindow::onDrainTimer, this, drainTimer.GetId());
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'F')
+      findBar->open();
+    else
+      event.Skip();
+  });
   drainTimer.Start(drainIntervalMs);
 }
 
@@ -85,6 +92,11 @@ void MainWindow::post(int panel, std::string text, ReceiveTextKind kind, bool hi
     if (ubxCommandsOpen) ubxCommands->feed(text);
   }
   posts.push(panel, std::move(text), kind, highlight);
+}
+
+void MainWindow::postAbout(int panel, std::string text, ReceiveTextKind kind,
+                           std::string_view sentence) {
+  posts.push(panel, std::move(text), kind, false, sentence);
 }
 
 void MainWindow::senderEnded() {
@@ -112,7 +124,7 @@ bool MainWindow::postsPending() {
 void MainWindow::showPosted(const PostedText& posted, std::string& logged) {
   if (posted.kind == ReceiveTextKind::Echoed && !echoBox->IsChecked()) return;
   ReceivePanel* panel = posted.panel == 1 ? receivePanel2 : receivePanel;
-  panel->showText(posted.text, posted.kind, posted.highlight, logged);
+  panel->showText(posted.text, posted.kind, posted.highlight, logged, posted.about);
 }
 
 void MainWindow::onDrainTimer(wxTimerEvent&) {
@@ -125,6 +137,7 @@ void MainWindow::showPortNotice(std::string_view text) {
 }
 
 void MainWindow::onClose(wxCloseEvent&) {
+  saveSettings();
   // No worker may post to, or write for, a window that is going away.
   if (link.connected()) disconnect();
   drainTimer.Stop();

@@ -43,6 +43,10 @@ class wxRadioButton;
 class wxTextCtrl;
 class ReceivePanel;
 class LiveViewFrame;
+class FindBar;
+
+// Where the window keeps its settings: $XDG_CONFIG_HOME (or ~/.config)/ezerozade/settings.conf.
+wxString settingsFilePath();
 
 class MainWindow : public wxDialog, public PostTarget {
  public:
@@ -56,6 +60,8 @@ class MainWindow : public wxDialog, public PostTarget {
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;
   void senderEnded() override;
   void sendProgress(std::int64_t positionMs, std::int64_t totalMs) override;
+  void postAbout(int panel, std::string text, ReceiveTextKind kind,
+                 std::string_view sentence) override;
 
   // Shows and logs what has been posted, in order (the timer calls it every few tens of
   // milliseconds). The views take any amount cheaply, so each call shows everything.
@@ -111,8 +117,8 @@ class MainWindow : public wxDialog, public PostTarget {
   wxCheckBox* logCom2Box = nullptr;
   ReceivePanel* receivePanel = nullptr;
   ReceivePanel* receivePanel2 = nullptr;
-  // How received sentences are decoded; both off by default (the original decoding and its
-  // silent drop of refused sentences). They act on the running decode thread at once.
+  // How received sentences are decoded: the modern layer by default, refused sentences dropped
+  // silently. They act on the running decode thread at once.
   wxCheckBox* modernDecodingBox = nullptr;
   wxCheckBox* showRefusedBox = nullptr;
   // Playback and impairments, after the original controls.
@@ -123,6 +129,10 @@ class MainWindow : public wxDialog, public PostTarget {
   wxGauge* progressGauge = nullptr;
   wxButton* impairButton = nullptr;  // "Impairments..."
   wxCheckBox* timestampsBox = nullptr;
+  // What the views show: a filter of lines, typed; a pause that holds them still.
+  wxTextCtrl* filterField = nullptr;
+  wxCheckBox* pauseBox = nullptr;
+  FindBar* findBar = nullptr;  // Ctrl+F
 
   ImpairSettings impairSettings;
 
@@ -137,6 +147,11 @@ class MainWindow : public wxDialog, public PostTarget {
   // Opens the simulated receiver's settings; OK keeps them in `simulation`.
   void openSimulationSettings();
 
+  // Takes the settings kept at path (none when the file is missing or unreadable) and keeps
+  // them there when the window closes.
+  void rememberSettingsIn(const wxString& path);
+  void saveSettings() const;
+
  private:
   void initImageResources();
   void showSplash();
@@ -146,6 +161,8 @@ class MainWindow : public wxDialog, public PostTarget {
   void createSendTextForm(wxPanel* parent);
   void createSendFileForm(wxPanel* parent);
   wxSizer* createDecodingOptions(wxWindow* parent);
+  wxSizer* createViewOptions(wxWindow* parent);
+  void applyFilter();
   void fillChoices();
   void createPlaybackRow(wxWindow* parent, wxSizer* form);
   wxCheckBox* createTimestampsBox(wxWindow* parent);
@@ -232,6 +249,7 @@ class MainWindow : public wxDialog, public PostTarget {
   SendSession session{sendOutput, sendClock, *this};
   SerialSettings portSettings[4];
   wxTimer drainTimer;
+  wxString settingsPath;  // empty: nothing is remembered
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -13,6 +13,9 @@ wxSizer* MainWindow::createDecodingOptions(wxWindow* parent) {
       _("Decode NMEA 0183 2.3 to 4.11: checksum at the last \"*\", added fields, later types"));
   showRefusedBox = new wxCheckBox(parent, ShowRefusedBoxId, _("Show refused lines"));
   showRefusedBox->SetToolTip(_("Show in the values view why a received sentence was not decoded"));
+  // Today's receivers send the fields added since NMEA 0183 2.3: the modern layer is the default.
+  modernDecodingBox->SetValue(true);
+  decodingSwitches->modern = true;
   for (wxCheckBox* box : {modernDecodingBox, showRefusedBox}) {
     box->Bind(wxEVT_CHECKBOX, &MainWindow::onDecodingOption, this);
   }

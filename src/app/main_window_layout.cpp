@@ -18,6 +18,7 @@
 
 #include "app/app_state.h"
 #include "app/control_ids.h"
+#include "app/find_bar_ui.h"
 #include "app/link_label.h"
 #include "app/main_window.h"
 #include "app/receive_panel_ui.h"
@@ -102,6 +103,11 @@ void MainWindow::createControls(wxWindow* parent) {
 
   auto* firstContainer = new wxPanel(parent, PlainPanelId);
   receivePanel = new ReceivePanel(firstContainer, ReceivePanelId, wxDefaultPosition, wxDefaultSize);
+  findBar = new FindBar(parent,
+                        {receivePanel->rawText, receivePanel->valuesText, receivePanel->bothRawText,
+                         receivePanel->bothValuesText},
+                        [this] { return receivePanel->viewInSight(); });
+  top->Add(findBar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
   // The receive groups span the settings group's columns and take the room a larger window
   // gives.
   top->Add(firstContainer, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
@@ -138,9 +144,11 @@ void MainWindow::createControls(wxWindow* parent) {
                  0);
   bottomRow->Add(boxOf(closeButton, wxALIGN_CENTER | wxTOP, 5), 0, wxALIGN_CENTER_HORIZONTAL, 0);
   top->Add(bottomRow, 0, wxEXPAND | wxRIGHT | wxBOTTOM, 5);
-  auto* decodingRow = new wxBoxSizer(wxVERTICAL);
-  decodingRow->Add(createDecodingOptions(parent), 0, wxLEFT, 5);
-  top->Add(decodingRow, 0, wxBOTTOM, 10);
+  auto* decodingRow = new wxBoxSizer(wxHORIZONTAL);
+  decodingRow->Add(createDecodingOptions(parent), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+  decodingRow->AddStretchSpacer(1);
+  decodingRow->Add(createViewOptions(parent), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+  top->Add(decodingRow, 0, wxEXPAND | wxBOTTOM, 10);
 
   parent->SetSizer(top);
   top->SetSizeHints(parent);

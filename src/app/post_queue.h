@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/post_target.h"
@@ -14,11 +15,14 @@ struct PostedText {
   std::string text;
   ReceiveTextKind kind;
   bool highlight;
+  std::string about;  // the sentence a description or refusal is about
 };
 
 class PostQueue {
  public:
-  void push(int panel, std::string text, ReceiveTextKind kind, bool highlight);
+  // A text about a sentence is never joined: each keeps its sentence.
+  void push(int panel, std::string text, ReceiveTextKind kind, bool highlight,
+            std::string_view about = {});
 
   // Everything posted since the last call, oldest first.
   std::vector<PostedText> takeAll();

@@ -86,6 +86,14 @@ ReceivePanel::ReceivePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   for (wxPanel* page : {rawPage, valuesPage, bothPage}) pages->Add(page, 1, wxEXPAND, 0);
   viewArea->SetSizer(pages);
   viewArea->SetMinSize(viewArea->GetSize());
+  for (ReceiveTextCtrl* view : {rawText, valuesText, bothRawText, bothValuesText})
+    view->setClearAction([this] { clearViews(); });
+  for (ReceiveTextCtrl* view : {bothRawText, bothValuesText}) {
+    view->Bind(wxEVT_SET_FOCUS, [this, view](wxFocusEvent& event) {
+      lastFocused = view;
+      event.Skip();
+    });
+  }
   rawViewOption->SetValue(true);
   valuesPage->Hide();
   bothPage->Hide();
@@ -101,7 +109,7 @@ void ReceivePanel::appendText(std::string_view text, ReceiveTextKind kind, bool 
 }
 
 void ReceivePanel::showText(std::string_view text, ReceiveTextKind kind, bool highlight,
-                            std::string& logged) {
+                            std::string& logged, std::string_view about) {
   if (text.empty()) return;
   if (kind == ReceiveTextKind::Received) {
     // The log keeps the bytes as they came; the views show frames in hex.
@@ -111,7 +119,7 @@ void ReceivePanel::showText(std::string_view text, ReceiveTextKind kind, bool hi
     return;
   }
   if (kind != ReceiveTextKind::Notice) {
-    showFramed(text, kind, highlight);
+    showFramed(text, kind, highlight, about);
     logged += text;
     return;
   }
@@ -120,17 +128,19 @@ void ReceivePanel::showText(std::string_view text, ReceiveTextKind kind, bool hi
   if (!atLineStart) notice += '\n';
   notice += text;
   if (notice.back() != '\n') notice += '\n';
-  showFramed(notice, kind, highlight);
+  showFramed(notice, kind, highlight, {});
   logged += notice;
 }
 
-void ReceivePanel::showFramed(std::string_view text, ReceiveTextKind kind, bool highlight) {
+void ReceivePanel::showFramed(std::string_view text, ReceiveTextKind kind, bool highlight,
+                              std::string_view about) {
   atLineStart = text.back() == '\n';
   if (highlight) {
-    for (ReceiveTextCtrl* view : {rawText, valuesText, bothRawText, bothValuesText}) {
+    for (ReceiveTextCtrl* view : {rawText, valuesText, bothRawText, bothValuesText})
       setColour(view, *wxRED);
-      view->appendBytes(text);
-    }
+    rawText->appendBytes(text);
+    bothRawText->appendBytes(text);
+    appendToValues(text, about, false);
   } else {
     setColour(rawText, *wxGREEN);
     setColour(bothRawText, *wxGREEN);
@@ -140,9 +150,38 @@ void ReceivePanel::showFramed(std::string_view text, ReceiveTextKind kind, bool 
       rawText->appendBytes(text);
       bothRawText->appendBytes(text);
     }
-    valuesText->appendBytes(text);
-    bothValuesText->appendBytes(text);
+    appendToValues(text, about,
+                   kind == ReceiveTextKind::Decoded || kind == ReceiveTextKind::Refused);
   }
+}
+
+void ReceivePanel::appendToValues(std::string_view text, std::string_view about, bool described) {
+  const auto append = [this](std::string_view bytes, std::string_view subject) {
+    valuesText->appendBytes(bytes, subject);
+    bothValuesText->appendBytes(bytes, subject);
+  };
+  if (described && valuesLineOpen) {
+    heldDescriptions.push_back({std::string(text), std::string(about)});
+    return;
+  }
+  const std::size_t lineEnd = heldDescriptions.empty() ? std::string_view::npos : text.find('\n');
+  if (lineEnd != std::string_view::npos) {
+    append(text.substr(0, lineEnd + 1), about);
+    // The colour of what comes next is the views' own; the held ones keep the values colour.
+    const wxColour colour = valuesText->GetForegroundColour();
+    setColour(valuesText, *wxBLUE);
+    setColour(bothValuesText, *wxBLUE);
+    for (const HeldDescription& held : heldDescriptions) append(held.text, held.about);
+    heldDescriptions.clear();
+    setColour(valuesText, colour);
+    setColour(bothValuesText, colour);
+    text.remove_prefix(lineEnd + 1);
+  }
+  append(text, about);
+  if (!text.empty())
+    valuesLineOpen = text.back() != '\n';
+  else if (lineEnd != std::string_view::npos)
+    valuesLineOpen = false;
 }
 
 void ReceivePanel::showView(int mode) {
@@ -173,13 +212,25 @@ void ReceivePanel::matchOptionColours() {
     option->SetForegroundColour(colour);
 }
 
+void ReceivePanel::setFilter(const SentenceFilter& filter) {
+  for (ReceiveTextCtrl* view : {rawText, valuesText, bothRawText, bothValuesText})
+    view->setFilter(filter);
+}
+
+void ReceivePanel::setPaused(bool paused) {
+  for (ReceiveTextCtrl* view : {rawText, valuesText, bothRawText, bothValuesText})
+    view->setPaused(paused);
+}
+
+ReceiveTextCtrl* ReceivePanel::viewInSight() const {
+  if (rawPage->IsShown()) return rawText;
+  if (valuesPage->IsShown()) return valuesText;
+  return lastFocused != nullptr ? lastFocused : bothRawText;
+}
+
 void ReceivePanel::clearViews() {
   for (ReceiveTextCtrl* view : {rawText, valuesText, bothRawText, bothValuesText}) view->Clear();
   atLineStart = true;
+  heldDescriptions.clear();
+  valuesLineOpen = false;
 }
-
-// The event table, entry by entry (kept out of the formatter: it reads as a table).
-// clang-format off
-wxBEGIN_EVENT_TABLE(ReceivePanel, wxWindow)
-  EVT_MOUSE_EVENTS(ReceivePanel::onMouse)
-wxEND_EVENT_TABLE()

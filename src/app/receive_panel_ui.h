@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/receive_text_ctrl_ui.h"
 #include "link/post_target.h"
@@ -25,12 +26,19 @@ class ReceivePanel : public wxWindow {
   void appendText(std::string_view text, ReceiveTextKind kind, bool highlight);
   // Shows the text and adds what was shown to logged (the caller logs it). A notice is shown
   // on lines of its own.
-  void showText(std::string_view text, ReceiveTextKind kind, bool highlight, std::string& logged);
+  // about: the sentence a description or refusal is about, which the filter judges it by.
+  void showText(std::string_view text, ReceiveTextKind kind, bool highlight, std::string& logged,
+                std::string_view about = {});
+  // The filter and the pause of all four views.
+  void setFilter(const SentenceFilter& filter);
+  void setPaused(bool paused);
   void showView(int mode);
   // The blue view options keep their blue only while the panel can be used; disabled, they take
   // the toolkit's disabled look. Called after the panel's container is enabled or disabled.
   void matchOptionColours();
   void clearViews();
+  // The view the user looks at: the shown page's, or of both, the one clicked last.
+  ReceiveTextCtrl* viewInSight() const;
 
   wxPanel* viewArea;
   wxPanel* rawPage;
@@ -45,14 +53,23 @@ class ReceivePanel : public wxWindow {
   ReceiveTextCtrl* bothValuesText;
 
  private:
-  void onMouse(wxMouseEvent& event) { swallowMouseEvent(event); }
-  void showFramed(std::string_view text, ReceiveTextKind kind, bool highlight);
+  void showFramed(std::string_view text, ReceiveTextKind kind, bool highlight,
+                  std::string_view about);
+
+  // Appends to the two values views; a description waits there while a received line is
+  // unfinished, so that it never cuts a line in two.
+  void appendToValues(std::string_view text, std::string_view about, bool described);
 
   wxWindow* parent;
+  struct HeldDescription {
+    std::string text;
+    std::string about;
+  };
+  std::vector<HeldDescription> heldDescriptions;
+  bool valuesLineOpen = false;
+  ReceiveTextCtrl* lastFocused = nullptr;
   // Whether the panel's text ends at a line start (nothing shown, or a line end last).
   bool atLineStart = true;
   // Received bytes as shown: UBX frames in hex on lines of their own.
   RawFrameText rawFrames;
-
-  wxDECLARE_EVENT_TABLE();
 };

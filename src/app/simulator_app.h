@@ -17,6 +17,7 @@ class SimulatorApp : public wxApp {
   int OnExit() override;
 
   MainWindow* mainWindow = nullptr;
+  bool resetSettings = false;
 
  private:
   ComPortMap comMap;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/ais_json.h"
+#include "cli/decoding_choice.h"
 #include "cli/statistics_output.h"
 #include "cli/stream_statistics.h"
 #include "cli/ubx_decode_output.h"
@@ -100,17 +101,15 @@ void addDecodeCommand(CLI::App& app, int& status) {
       "keys ok, error, received, mnemonic, talker, talkerName, description and encoded (the "
       "sentence written back from the decoded values, or null); a line that starts with \"$\" "
       "or \"!\" also gets checksum (valid, invalid or missing, judged at its last \"*\"). With "
-      "--modern, a decoded line also gets fields: the named fields that the original catalogue's "
-      "type lacks. Bytes 0x80-0xFF are shown as U+0080-U+00FF.\n\nExit status: 0 when all input "
+      "the modern decoding (the default), a decoded line also gets fields: the named fields that "
+      "the original catalogue's type lacks. Bytes 0x80-0xFF are shown as U+0080-U+00FF.\n\nExit "
+      "status: 0 when all input "
       "was read; 2 when a file cannot be read (the other files are still decoded) or an argument "
       "is refused.");
   auto files = std::make_shared<std::vector<std::string>>();
-  auto modern = std::make_shared<bool>(false);
+  auto original = std::make_shared<bool>(false);
   command->add_option("FILE", *files, "Files to decode, in order; standard input when none");
-  command->add_flag("--modern", *modern,
-                    "Decode as NMEA 0183 2.3 to 4.11: checksum at the last \"*\", added trailing "
-                    "fields, later types (GNS, GST, GBS, GRS, DTM, TXT, THS, ...), sentences "
-                    "without checksum (default: off, the original catalogue's decoding)");
+  addDecodingChoice(*command, *original);
   auto summary = std::make_shared<bool>(false);
   command->add_flag("--summary", *summary,
                     "Instead of the JSON objects, print a table of counts per talker and "
@@ -123,14 +122,15 @@ void addDecodeCommand(CLI::App& app, int& status) {
                     "description and fields (u-blox's names; lon/lat in degrees, heights in "
                     "metres, the rest in u-blox's units); lines starting with \"#\" before the "
                     "first frame or sentence are skipped (default: off)");
-  command->callback([files, modern, summary, ubx, &status] {
+  command->callback([files, original, summary, ubx, &status] {
+    const bool modern = !*original;
     const auto decodeInput = [&](std::istream& in) {
       if (*ubx && !*summary) {
-        decodeUbxCapture(in, std::cout, *modern);
+        decodeUbxCapture(in, std::cout, modern);
       } else if (*summary) {
-        std::cout << statisticsTable(statisticsOfStream(in, *modern), false);
+        std::cout << statisticsTable(statisticsOfStream(in, modern), false);
       } else {
-        decodeStream(in, std::cout, *modern);
+        decodeStream(in, std::cout, modern);
       }
     };
     if (files->empty() || (files->size() == 1 && files->front() == "-")) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/decoding_choice.h"
 #include "cli/port_session.h"
 #include "cli/statistics_output.h"
 #include "link/port_record.h"
@@ -26,12 +27,13 @@ namespace {
 struct MonitorOptions {
   PortOptions port;
   bool decode = false;
-  bool modern = false;
+  bool original = false;
   bool verdicts = false;
   std::string log;
   bool stats = false;
   std::string statsJson;
   bool timestamps = false;
+  std::string filter;
 };
 
 // Redraws the statistics table in place once a second until stopped.
@@ -96,8 +98,9 @@ int runMonitor(const MonitorOptions& options) {
   target.showDecoded = options.decode && !liveTable;
   target.endOnReadFailure = true;
   target.logPath = options.log;
+  target.filter = SentenceFilter(options.filter);
   auto switches = std::make_shared<DecodingSwitches>();
-  switches->modern = options.modern;
+  switches->modern = !options.original;
   switches->showRefused = options.verdicts;
   SentenceStatistics statistics;
   ReceiveTap tap(&statistics, nullptr, switches.get());
@@ -144,13 +147,17 @@ void addMonitorCommand(CLI::App& app, int& status) {
   options->port.addTo(*command);
   command->add_flag("--decode", options->decode,
                     "Also print the description of every decoded sentence (default: off)");
-  command->add_flag("--modern", options->modern,
-                    "Decode as NMEA 0183 2.3 to 4.11: checksum at the last \"*\", added trailing "
-                    "fields, later types, sentences without checksum (default: off, the original "
-                    "catalogue's decoding)");
+  addDecodingChoice(*command, options->original);
   command->add_flag("--verdicts", options->verdicts,
                     "After a sentence that is not decoded, print its checksum verdict and the "
                     "reason: \"Refused, checksum invalid: GGA, Invalid Checksum\" (default: off)");
+  command->add_option(
+      "--filter", options->filter,
+      "Print only these lines and what is said of them: a comma-separated list; letters alone "
+      "name sentences (GGA any talker, GNGGA one talker, PGRME or PGRM proprietary, VDM AIS), "
+      "anything else (with a blank, digit or punctuation, or in double quotes) is text found "
+      "anywhere in the line, ignoring case; \"!\" before a token leaves its lines out. The log "
+      "and the statistics take everything; default: everything");
   auto* log = command->add_option(
       "--log", options->log,
       "Append what the window's receive log would hold to this file (text mode), notices "

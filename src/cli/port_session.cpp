@@ -110,6 +110,27 @@ void PrintingTarget::write(int fd, std::string_view text) {
 }
 
 void PrintingTarget::post(int, std::string text, ReceiveTextKind kind, bool) {
+  print(text, kind, true);
+}
+
+void PrintingTarget::postAbout(int, std::string text, ReceiveTextKind kind,
+                               std::string_view sentence) {
+  print(text, kind, filter.matches(sentence));
+}
+
+std::string PrintingTarget::filteredLines(std::string_view text) {
+  std::string shown;
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    unfinishedLine_.append(text.substr(0, end + 1));
+    text.remove_prefix(end + 1);
+    if (filter.matches(unfinishedLine_)) shown += unfinishedLine_;
+    unfinishedLine_.clear();
+  }
+  unfinishedLine_.append(text);
+  return shown;
+}
+
+void PrintingTarget::print(const std::string& text, ReceiveTextKind kind, bool shown) {
   std::lock_guard lock(outputMutex_);
   const bool toOutput = (kind == ReceiveTextKind::Received && showReceived) ||
                         (kind == ReceiveTextKind::Decoded && showDecoded) ||
@@ -117,7 +138,9 @@ void PrintingTarget::post(int, std::string text, ReceiveTextKind kind, bool) {
                         (kind == ReceiveTextKind::Echoed && showEchoed);
   if (kind == ReceiveTextKind::Notice) {
     write(STDERR_FILENO, text);
-  } else if (toOutput) {
+  } else if (toOutput && kind == ReceiveTextKind::Received && !filter.showsEverything()) {
+    write(STDOUT_FILENO, filteredLines(text));
+  } else if (toOutput && shown) {
     write(STDOUT_FILENO, text);
   }
   if (!logPath.empty() && stampLog) {

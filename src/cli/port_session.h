@@ -16,6 +16,7 @@
 #include "link/post_target.h"
 #include "link/serial_link.h"
 #include "link/serial_settings.h"
+#include "receive/sentence_filter.h"
 #include "receive/stamped_log.h"
 #include "transmit/playback_source.h"
 
@@ -56,7 +57,13 @@ class PrintingTarget : public PostTarget {
   bool stampLog = false;
   PlaybackProgress progress;  // of a paced send, for its progress line
 
+  // Received lines and what is said of their sentences reach standard output only when the
+  // filter shows them (the log takes everything); a filtered line is printed once it is whole.
+  SentenceFilter filter;
+
   void post(int panel, std::string text, ReceiveTextKind kind, bool highlight) override;
+  void postAbout(int panel, std::string text, ReceiveTextKind kind,
+                 std::string_view sentence) override;
   void sendProgress(std::int64_t positionMs, std::int64_t totalMs) override {
     progress.positionMs = positionMs;
     progress.totalMs = totalMs;
@@ -78,6 +85,9 @@ class PrintingTarget : public PostTarget {
 
  private:
   void write(int fd, std::string_view text);
+  void print(const std::string& text, ReceiveTextKind kind, bool shown);
+  // The lines of text that the filter shows, once they are whole.
+  std::string filteredLines(std::string_view text);
 
   std::mutex outputMutex_;  // keeps the texts whole and in order
   std::mutex stateMutex_;
@@ -87,6 +97,7 @@ class PrintingTarget : public PostTarget {
   std::atomic<bool> outputBroken_ = false;
   std::atomic<bool> readFailed_ = false;
   std::unique_ptr<StampedLog> stampedLog_;
+  std::string unfinishedLine_;  // received bytes after the last line end, while filtering
 };
 
 // Takes the posts of a session whose output carries the sentences alone (--output): the

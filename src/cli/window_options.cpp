@@ -41,6 +41,8 @@ std::string windowUsage() {
          helpEntry("--max-clients N", std::string(kMaxClientsHelp) + " (default " +
                                           std::to_string(kDefaultMaxClients) + ")") +
          helpEntry("--no-splash", "start without the splash picture") +
+         helpEntry("--reset-settings",
+                   "start from the default settings, not the ones kept from the last run") +
          helpEntry("-h, --help", "show this text") + helpEntry("--version", "show the version");
 }
 
@@ -62,6 +64,8 @@ std::optional<int> readWindowOptions(const std::vector<std::string>& args, Windo
   addVersionFlag(app, "ezerozade " + std::string(version), out)->trigger_on_parse();
   bool noSplash = false;
   app.add_flag("--no-splash", noSplash, "start without the splash picture");
+  bool resetSettings = false;
+  app.add_flag("--reset-settings", resetSettings, "start from the default settings");
   std::string devices[4];
   CLI::Option* comOptions[4];
   for (int n = 1; n <= 4; ++n) {
@@ -91,5 +95,6 @@ std::optional<int> readWindowOptions(const std::vector<std::string>& args, Windo
   options.comMap = std::move(map);
   options.withSplash = options.withSplash && !noSplash;
   options.toolkitArgs = app.remaining();
+  options.resetSettings = options.resetSettings || resetSettings;
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop program's command line, read with the parser of ezerozade-cli: --com1 to --com4,
-// --max-clients, --no-splash, --help and --version. What it does not know is the toolkit's.
+// --max-clients, --no-splash, --reset-settings, --help and --version. What it does not know is the
+// toolkit's.
 
 #include <optional>
 #include <ostream>
@@ -14,6 +15,7 @@ struct WindowOptions {
   ComPortMap comMap;
   bool withSplash = true;
   std::vector<std::string> toolkitArgs;  // in their order, for the toolkit
+  bool resetSettings = false;            // start from the defaults, not the kept settings
 };
 
 // Reads args (the program name left out). Empty when the window should start; else the exit

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 enum class ReceiveTextKind : std::int32_t {
   Received = 0,  // a chunk read from the port
@@ -33,4 +34,11 @@ class PostTarget {
   // Reading the port failed (the device hung up or was removed); device names it. Called once
   // when reads start failing, from the reader, which keeps trying. Thread-safe.
   virtual void readFailed(const std::string& /*device*/) {}
+
+  // What was said of one received sentence (kind Decoded or Refused), with that sentence, so
+  // that a filter can show or hide the two together. Thread-safe.
+  virtual void postAbout(int panel, std::string text, ReceiveTextKind kind,
+                         std::string_view /*sentence*/) {
+    post(panel, std::move(text), kind, false);
+  }
 };

@@ -10,13 +10,13 @@ bool decodeReceived(std::string_view line, ReceivedSentenceDecoder& decoder, Pos
   const auto decodePiece = [&](std::string_view piece) {
     if (!decoder.decode(piece)) {
       if (!decoder.refusal().empty()) {
-        target.post(panel, decoder.refusal() + "\r\n", ReceiveTextKind::Refused, false);
+        target.postAbout(panel, decoder.refusal() + "\r\n", ReceiveTextKind::Refused, piece);
       }
       return;
     }
     decoded = true;
     if (!decoder.description().empty()) {
-      target.post(panel, decoder.description() + "\r\n", ReceiveTextKind::Decoded, false);
+      target.postAbout(panel, decoder.description() + "\r\n", ReceiveTextKind::Decoded, piece);
     }
   };
   if (decoder.decodesAis()) {

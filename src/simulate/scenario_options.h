@@ -16,7 +16,10 @@ struct ScenarioOption {
   std::string (*apply)(Scenario& scenario, std::string_view text);
   // The value as text that apply takes back; "" when unset.
   std::string (*text)(const Scenario& scenario);
-  std::string_view label = {};  // the window's caption when it differs from the name
+  // For people (the window's dialog): the setting in words with its unit, and the group it is
+  // shown in. A row without them shows its name, in a last group.
+  std::string_view label = {};
+  std::string_view group = {};
 };
 
 std::span<const ScenarioOption> scenarioOptions();

@@ -265,7 +265,7 @@ def main():
     with open(args.corpus, "rb") as corpus:
         lines = [raw.rstrip(b"\r\n").decode("latin-1") for raw in corpus]
     environment = dict(os.environ, TZ="UTC")
-    command = [args.cli, "decode"] + (["--modern"] if args.modern else []) + [args.corpus]
+    command = [args.cli, "decode"] + ([] if args.modern else ["--original"]) + [args.corpus]
     run = subprocess.run(command, capture_output=True, check=True, env=environment)
     results = [json.loads(text) for text in run.stdout.decode("utf-8").splitlines()]
     if len(results) != len(lines):

@@ -139,15 +139,24 @@ TEST(DecodeProgram, HelpExplainsTheOutput) {
   EXPECT_NE(run.output.find("JSON"), std::string::npos) << run.output;
 }
 
-TEST(DecodeProgram, ModernOptionDecodesWhatTheOriginalRefuses) {
-  const std::string file = writeFile(
-      "modern.nmea", "$GNGNS,123519,4807.038,N,01131.000,E,AN,08,0.9,545.4,46.9,,,V*06\n");
-  const ProgramRun original = runProgram("decode " + file);
-  EXPECT_NE(original.output.find(R"("ok":false)"), std::string::npos) << original.output;
-  const ProgramRun modern = runProgram("decode --modern " + file);
-  EXPECT_EQ(modern.status, 0);
-  EXPECT_NE(modern.output.find(R"("ok":true)"), std::string::npos) << modern.output;
-  EXPECT_NE(modern.output.find(R"("navigationalStatus":"V")"), std::string::npos);
+// Today's sentences decode by default; --original is the catalogue's decoder unchanged.
+TEST(DecodeProgram, DecodesModernSentencesUnlessOriginalIsAsked) {
+  const std::string file =
+      writeFile("modern.nmea",
+                "$GNGNS,123519,4807.038,N,01131.000,E,AN,08,0.9,545.4,46.9,,,V*06\n"
+                "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A*07\n");
+  for (const std::string options : {"", "--modern "}) {
+    const ProgramRun modern = runProgram("decode " + options + file);
+    EXPECT_EQ(modern.status, 0);
+    EXPECT_EQ(modern.output.find(R"("ok":false)"), std::string::npos) << modern.output;
+    EXPECT_NE(modern.output.find(R"("navigationalStatus":"V")"), std::string::npos);
+  }
+  const ProgramRun original = runProgram("decode --original " + file);
+  EXPECT_EQ(original.status, 0);
+  EXPECT_NE(original.output.find("GNS is an unknown type of sentence"), std::string::npos)
+      << original.output;
+  EXPECT_NE(original.output.find("RMC, Invalid Checksum"), std::string::npos) << original.output;
+  EXPECT_EQ(runProgram("decode --original --modern " + file).status, 2);
 }
 
 TEST(CliHelp, NamesEveryDefaultAndTheExitStatuses) {
@@ -155,9 +164,9 @@ TEST(CliHelp, NamesEveryDefaultAndTheExitStatuses) {
     const ProgramRun run = runProgram(command + " --help");
     EXPECT_EQ(run.status, 0) << command;
     EXPECT_NE(run.output.find("Exit status"), std::string::npos) << run.output;
-    const auto modern = run.output.find("--modern");
-    ASSERT_NE(modern, std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("default: off", modern), std::string::npos) << run.output;
+    const auto original = run.output.find("--original");
+    ASSERT_NE(original, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("default: off", original), std::string::npos) << run.output;
   }
   const ProgramRun monitor = runProgram("monitor --help");
   const auto verdicts = monitor.output.find("--verdicts");

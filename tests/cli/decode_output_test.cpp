@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/decode_command.h"
 
 namespace {
@@ -20,11 +22,30 @@ TEST(DecodeOutput, MatchesTheOutputRecordedForACorpusSlice) {
   int compared = 0;
   while (std::getline(lines, line)) {
     ASSERT_TRUE(std::getline(recorded, expected)) << "no recorded output for " << line;
-    EXPECT_EQ(decodeLineAsJson(line), expected) << line;
+    EXPECT_EQ(decodeLineAsJson(line, false), expected) << line;
     ++compared;
   }
   EXPECT_FALSE(std::getline(recorded, expected)) << "recorded output left over";
   EXPECT_GT(compared, 100);
+}
+
+// The modern layer, the default, loses nothing the original decoded: a line the original
+// decodes still decodes unless its checksum at the last "*" is wrong, and its description may
+// only grow (system IDs, "However, this data is not valid.").
+TEST(DecodeOutput, TheModernDefaultKeepsEveryLineTheOriginalDecodes) {
+  std::ifstream lines(EZZ_SOURCE_DIR "/tests/cli/data/decode_slice.txt", std::ios::binary);
+  ASSERT_TRUE(lines);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const nlohmann::json original = nlohmann::json::parse(decodeLineAsJson(line, false));
+    const nlohmann::json modern = nlohmann::json::parse(decodeLineAsJson(line, true));
+    if (!original["ok"].get<bool>()) continue;
+    if (modern["checksum"] == "invalid") continue;
+    ASSERT_TRUE(modern["ok"].get<bool>()) << line << "\n" << modern.dump();
+    EXPECT_TRUE(modern["description"].get<std::string>().starts_with(
+        original["description"].get<std::string>()))
+        << line;
+  }
 }
 
 // One slice per corpus file, the first line of each kind (tests/cli/remake_modern_goldens.py

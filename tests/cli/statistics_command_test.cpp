@@ -170,7 +170,7 @@ TEST(StatisticsCommands, DecodeSummaryPrintsAnAlignedTableWithTotals) {
   const std::string bytes = fixture();
   const std::string file = writeTempFile("summary", bytes);
   for (const bool modern : {false, true}) {
-    const ProgramRun run = runProgram("decode --summary " + file + (modern ? " --modern" : ""));
+    const ProgramRun run = runProgram("decode --summary " + file + (modern ? "" : " --original"));
     EXPECT_EQ(run.status, 0) << run.output;
     const ParsedTable table = parseTable(run.output);
     EXPECT_TRUE(run.output.starts_with("Talker ")) << run.output;
@@ -206,7 +206,7 @@ TEST(StatisticsCommands, MonitorStatsPrintsTheTableOnceAtTheEndWhenNotOnATermina
   const ParsedTable table = parseTable(output);
   EXPECT_EQ(table.headerCount, 1u) << output;
   EXPECT_TRUE(table.aligned) << output;
-  EXPECT_EQ(table.rows, fixtureRows(1)) << output;
+  EXPECT_EQ(table.rows, fixtureRows(0)) << output;  // the modern decoding, the default
   for (const std::string& rate : table.rates) EXPECT_GT(std::stod(rate), 0.0) << rate;
   EXPECT_EQ(table.totals, totalsLine(kFixtureLines, bytes.size(), kFixtureNonNmeaBytes));
   EXPECT_TRUE(output.ends_with(table.totals + "\n")) << output;

@@ -26,11 +26,12 @@ Read read(const std::vector<std::string>& args) {
 }
 
 TEST(WindowOptions, TakesItsOwnAndLeavesTheRestToTheToolkit) {
-  const Read run =
-      read({"--no-splash", "--com2", "pty:/tmp/x", "--com1=/dev/ttyUSB0", "--com4", "pty",
-            "--max-clients", "3", "--com3=tcp-server:10110", "other", "--display", ":1"});
+  const Read run = read({"--no-splash", "--reset-settings", "--com2", "pty:/tmp/x",
+                         "--com1=/dev/ttyUSB0", "--com4", "pty", "--max-clients", "3",
+                         "--com3=tcp-server:10110", "other", "--display", ":1"});
   ASSERT_FALSE(run.status) << run.err;
   EXPECT_FALSE(run.options.withSplash);
+  EXPECT_TRUE(run.options.resetSettings);
   EXPECT_EQ(run.options.toolkitArgs, (std::vector<std::string>{"other", "--display", ":1"}));
   EXPECT_EQ(run.options.comMap.at(0).text(), "/dev/ttyUSB0");
   EXPECT_EQ(run.options.comMap.at(1).text(), "pty:/tmp/x");
@@ -44,6 +45,7 @@ TEST(WindowOptions, NothingGivenKeepsTheDefaults) {
   const Read run = read({});
   ASSERT_FALSE(run.status);
   EXPECT_TRUE(run.options.withSplash);
+  EXPECT_FALSE(run.options.resetSettings);
   EXPECT_TRUE(run.options.toolkitArgs.empty());
   EXPECT_EQ(run.options.comMap.at(0).text(), "pty");
   EXPECT_EQ(run.options.comMap.maxClients(), kDefaultMaxClients);
@@ -93,7 +95,7 @@ TEST(WindowOptions, HelpAndVersionAnswerWhateverElseIsGiven) {
 TEST(WindowOptions, TheHelpNamesEveryOptionAndEveryPortForm) {
   const std::string usage = windowUsage();
   for (const char* option : {"--com1 DEVICE ... --com4 DEVICE", "--max-clients N", "--no-splash",
-                             "-h, --help", "--version"}) {
+                             "--reset-settings", "-h, --help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   for (const PortForm& form : portForms()) {

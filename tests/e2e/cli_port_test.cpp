@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "cli_run.h"
+#include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
 
 using namespace std::chrono_literals;
@@ -141,6 +142,35 @@ TEST(CliMonitor, ModernDecodingAndVerdictsOfRefusedLines) {
   run.program->signal(SIGINT);
   EXPECT_EQ(run.program->wait(2s), 130);
   EXPECT_EQ(run.program->output(), expected);
+}
+
+// The filter prints the lines it names, once whole, and what is said of their sentences; the
+// log takes everything.
+TEST(CliMonitor, FilterPrintsOnlyTheNamedSentencesAndTheirDescriptions) {
+  const std::string log = tempPath("filter-log");
+  std::filesystem::remove(log);
+  OnVirtualPort run({"monitor", "--decode", "--filter", "GGA, !GNGGA", "--log", log});
+  ASSERT_NE(run.peer, nullptr) << run.program->errors();
+  const std::string gnGga = "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*59";
+  const std::string vtg = "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*33";
+  ModernDecoder decoder;
+  ASSERT_TRUE(decoder.decode(kGga));
+  const std::string expected = kGga + "\r\n" + decoder.description() + "\r\n";
+  run.peer->write(vtg + "\r\n" + kGga.substr(0, 20));
+  std::this_thread::sleep_for(100ms);
+  run.peer->write(kGga.substr(20) + "\r\n" + gnGga + "\r\n");
+  const auto deadline = Clock::now() + 5s;
+  while (readFile(log).find("*59") == std::string::npos && Clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  std::this_thread::sleep_for(200ms);  // the descriptions come after their lines
+  run.program->signal(SIGINT);
+  EXPECT_EQ(run.program->wait(2s), 130);
+  EXPECT_EQ(run.program->output(), expected);
+  // The log as the window's: every line (a description may come in the middle of a line).
+  for (const std::string& line : {vtg, kGga, std::string("$GNGGA,")})
+    EXPECT_NE(readFile(log).find(line), std::string::npos) << line << "\n" << readFile(log);
+  std::filesystem::remove(log);
 }
 
 }  // namespace

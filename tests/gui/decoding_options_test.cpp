@@ -1,5 +1,5 @@
-// The decoding options: "Modern decoding" and "Show refused lines", off by default, acting on
-// the running decode thread.
+// The decoding options: "Modern decoding" (on by default) and "Show refused lines" (off),
+// acting on the running decode thread.
 
 #include "app/receive_panel_ui.h"
 #include "connected_window.h"
@@ -11,10 +11,10 @@ const std::string kRmcWithMode =
 
 }  // namespace
 
-TEST_F(MainWindowTest, DecodingOptionsAreOffByDefault) {
+TEST_F(MainWindowTest, ModernDecodingIsTheDefault) {
   EXPECT_EQ(window->modernDecodingBox->GetLabel(), "Modern decoding");
   EXPECT_EQ(window->showRefusedBox->GetLabel(), "Show refused lines");
-  EXPECT_FALSE(window->modernDecodingBox->GetValue());
+  EXPECT_TRUE(window->modernDecodingBox->GetValue());
   EXPECT_FALSE(window->showRefusedBox->GetValue());
   EXPECT_TRUE(window->modernDecodingBox->IsShownOnScreen());
   EXPECT_TRUE(window->showRefusedBox->IsShownOnScreen());
@@ -33,7 +33,12 @@ TEST_F(ConnectedWindowTest, RefusedLinesAndModernDecodingShowInTheValuesView) {
     return panel->valuesText->shownBytes();
   };
 
-  // The original decoding drops the line without a word.
+  // A receiver's NMEA 2.3 RMC (mode field) is decoded as the window starts.
+  std::string values = sendAndShow(kRmcWithMode + "At ");
+  EXPECT_EQ(values.rfind(kRmcWithMode + "At ", 0), 0u) << values;
+
+  // The original decoding, still there when the box is unticked, drops the line without a word.
+  setTicked(window->modernDecodingBox, false);
   EXPECT_EQ(sendAndShow(kRmcWithMode), kRmcWithMode);
 
   setTicked(window->showRefusedBox, true);
@@ -41,7 +46,7 @@ TEST_F(ConnectedWindowTest, RefusedLinesAndModernDecodingShowInTheValuesView) {
   EXPECT_EQ(sendAndShow(kRmcWithMode + refused), kRmcWithMode + refused);
 
   setTicked(window->modernDecodingBox, true);
-  const std::string values = sendAndShow(kRmcWithMode + "At ");
+  values = sendAndShow(kRmcWithMode + "At ");
   EXPECT_EQ(values.rfind(kRmcWithMode + "At ", 0), 0u) << values;
   EXPECT_EQ(values.find("Refused"), std::string::npos) << values;
 }

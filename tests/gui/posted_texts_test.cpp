@@ -38,7 +38,8 @@ TEST_F(MainWindowTest, PostsAreShownInOrderOnTheirPanel) {
   window->drainPosts();
   ReceivePanel* panel = window->receivePanel;
   EXPECT_EQ(panel->rawText->shownBytes(), "$GPGGA,1*00\r\n");
-  EXPECT_EQ(panel->valuesText->shownBytes(), "$GPGGATime: 12:35.19 PM\r\n,1*00\r\n");
+  // A description that comes while its line is unfinished waits for the line's end.
+  EXPECT_EQ(panel->valuesText->shownBytes(), "$GPGGA,1*00\r\nTime: 12:35.19 PM\r\n");
   EXPECT_EQ(window->receivePanel2->rawText->shownBytes(), "second\n");
 }
 

@@ -145,24 +145,3 @@ TEST_F(MainWindowTest, ViewsKeepTheirLastMebibyteInWholeLines) {
   panel->appendText(longText, ReceiveTextKind::Decoded, false);
   EXPECT_EQ(panel->valuesText->shownBytes(), "end\n");
 }
-
-TEST_F(MainWindowTest, MouseDoesNothingInTheViews) {
-  const wxEventType swallowed[] = {wxEVT_LEFT_DOWN,   wxEVT_LEFT_UP,    wxEVT_LEFT_DCLICK,
-                                   wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
-                                   wxEVT_MOTION,      wxEVT_MOUSEWHEEL};
-  for (wxWindow* target : {static_cast<wxWindow*>(window->receivePanel),
-                           static_cast<wxWindow*>(window->receivePanel->rawText)}) {
-    for (wxEventType type : swallowed) {
-      wxMouseEvent event(type);
-      event.SetEventObject(target);
-      target->GetEventHandler()->ProcessEvent(event);
-      EXPECT_FALSE(event.GetSkipped()) << type;
-    }
-    for (wxEventType type : {wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW}) {
-      wxMouseEvent event(type);
-      event.SetEventObject(target);
-      target->GetEventHandler()->ProcessEvent(event);
-      EXPECT_TRUE(event.GetSkipped()) << type;
-    }
-  }
-}

@@ -1,6 +1,11 @@
 // Mode "Simulated Receiver": the fifth Mode entry, its settings dialog, Send and Stop, the echo
 // in the raw view, and scenario files.
 
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
 #include <map>
 
 #include "app/receive_panel_ui.h"
@@ -163,6 +168,51 @@ TEST_F(MainWindowTest, TheSettingsDialogListsTheEventsAndSavesThem) {
   EXPECT_FALSE(read.events.leapSecond);
   other->Destroy();
   std::filesystem::remove(path);
+// The dialog speaks in words: labelled rows with units, in named groups; a value typed wrong is
+// marked at its field with the reason before OK, and the mark goes when it is mended.
+TEST_F(MainWindowTest, TheSettingsDialogIsGroupedLabelledAndMarksAWrongValueAsTyped) {
+  using namespace std::chrono_literals;
+  auto* dialog = new SimulationSettingsDialog(window, Scenario{});
+  dialog->Show();
+  pumpEvents(100ms);
+  std::vector<wxString> captions;
+  std::vector<wxString> labels;
+  for (wxWindow* child : dialog->GetChildren()) {
+    if (auto* box = wxDynamicCast(child, wxStaticBox)) {
+      captions.push_back(box->GetLabel());
+      for (wxWindow* inner : box->GetChildren())
+        if (auto* label = wxDynamicCast(inner, wxStaticText)) labels.push_back(label->GetLabel());
+    }
+  }
+  for (const char* group :
+       {"Start and motion", "Route", "Sentences", "Satellites and fix", "Events", "Noise and seed"})
+    EXPECT_NE(std::find(captions.begin(), captions.end(), group), captions.end()) << group;
+  for (const char* label :
+       {"Start position (lat, lon, alt m)", "Speed (m/s, or kn / km/h)", "Lose the fix after (s)"})
+    EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "no-fix-after"), labels.end());
+
+  wxTextCtrl* position = dialog->textFields.at("position");
+  wxStaticText* reason = dialog->reasonLabels.at("position");
+  wxUIActionSimulator user;
+  const wxRect area = position->GetScreenRect();
+  user.MouseMove(area.GetPosition() + wxSize(area.width / 2, area.height / 2));
+  user.MouseClick();
+  pumpEvents(150ms);
+  position->SelectAll();
+  user.Text("91,11");
+  pumpEvents(300ms);
+  EXPECT_EQ(position->GetValue(), "91,11");
+  EXPECT_TRUE(reason->IsShownOnScreen());
+  wxString shownReason = reason->GetLabel();
+  shownReason.Replace("\n", " ");  // wrapped to the field's width
+  EXPECT_EQ(shownReason, "--position: latitude 91 is outside -90 to 90");
+  for (int typed = 0; typed < 5; ++typed) user.Char(WXK_BACK);
+  user.Text("48,11");
+  pumpEvents(300ms);
+  EXPECT_EQ(position->GetValue(), "48,11");
+  EXPECT_FALSE(reason->IsShown());
+  dialog->Destroy();
 }
 
 }  // namespace
