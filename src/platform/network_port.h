@@ -15,6 +15,9 @@
 #include "platform/port_device.h"
 #include "platform/received_bytes.h"
 
+// What one read of a socket takes at most.
+constexpr std::size_t kNetworkReadBlock = 16 * 1024;
+
 class NetworkPort : public PortDevice {
  public:
   ~NetworkPort() override;

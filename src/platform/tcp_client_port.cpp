@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace {
-constexpr std::size_t kReadBlock = 16 * 1024;
-}  // namespace
-
 std::unique_ptr<TcpClientPort> TcpClientPort::open(const NetworkEndpoint& endpoint,
                                                    std::string& error) {
   std::vector<SocketAddress> addresses;
@@ -210,7 +206,7 @@ void TcpClientPort::connectionLost(const std::string& reason) {
 }
 
 void TcpClientPort::readFromServer() {
-  char block[kReadBlock];
+  char block[kNetworkReadBlock];
   while (true) {
     const ssize_t n = recv(fd_, block, sizeof block, MSG_DONTWAIT);
     if (n > 0) {

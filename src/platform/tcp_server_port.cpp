@@ -14,7 +14,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBacklog = 16;
-constexpr std::size_t kReadBlock = 16 * 1024;
 // At most this much is read from one client per turn, so that one busy client cannot starve
 // the others.
 constexpr std::size_t kReadPerTurn = 64 * 1024;
@@ -235,7 +234,7 @@ void TcpServerPort::readFrom(Client& client) {
     std::lock_guard lock(clientsMutex_);
     if (!client.goneReason.empty()) return;
   }
-  char block[kReadBlock];
+  char block[kNetworkReadBlock];
   std::size_t total = 0;
   while (total < kReadPerTurn) {
     const ssize_t n = recv(client.fd, block, sizeof block, MSG_DONTWAIT);

@@ -39,7 +39,7 @@ std::vector<AlmanacEntry> nominal(GnssSystem system, int count, int planes, doub
   return entries;
 }
 
-bool readNumber(std::string_view text, double& value) {
+bool readYumaNumber(std::string_view text, double& value) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '+')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -48,7 +48,7 @@ bool readNumber(std::string_view text, double& value) {
 }
 
 // A number read from the file as a message shows it: "40", "7.5", "4e+99".
-std::string numberText(double value) {
+std::string yumaNumberText(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.15g", value);
   return text;
@@ -107,7 +107,7 @@ bool parseYumaAlmanac(const std::string& text, const std::string& name,
       return fail("expected " + std::string(kYumaKeys[next % std::size(kYumaKeys)]) + ", not \"" +
                   line + "\"");
     }
-    if (!readNumber(std::string_view(line).substr(colon + 1), values[next])) {
+    if (!readYumaNumber(std::string_view(line).substr(colon + 1), values[next])) {
       return fail("the value of " + std::string(kYumaKeys[next]) + " is not a number");
     }
     if (++next < std::size(kYumaKeys)) continue;
@@ -115,10 +115,10 @@ bool parseYumaAlmanac(const std::string& text, const std::string& name,
     if (values[1] != 0) continue;  // unhealthy: not in the sky for receivers
     // Checked before they become whole numbers: a conversion out of range is undefined.
     if (values[0] < 1 || values[0] > 32 || values[6] < 1000) {
-      return fail("satellite " + numberText(values[0]) + " has no usable orbit");
+      return fail("satellite " + yumaNumberText(values[0]) + " has no usable orbit");
     }
     if (values[12] < 0 || values[12] > kLatestWeek) {
-      return fail("week " + numberText(values[12]) + " is out of range");
+      return fail("week " + yumaNumberText(values[12]) + " is out of range");
     }
     AlmanacEntry entry;
     entry.id = static_cast<int>(values[0]);

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool readNumber(std::string_view text, double& value) {
+bool readRouteNumber(std::string_view text, double& value) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
     text.remove_suffix(1);
@@ -95,14 +95,14 @@ bool parseGpx(const std::string& text, const std::string& name, std::vector<Rout
   for (const auto& node : gpxPoints(gpx)) {
     RoutePoint point;
     const int line = lineOfOffset(text, node.offset_debug());
-    if (!readNumber(node.attribute("lat").value(), point.latitude) ||
-        !readNumber(node.attribute("lon").value(), point.longitude) || !inRange(point)) {
+    if (!readRouteNumber(node.attribute("lat").value(), point.latitude) ||
+        !readRouteNumber(node.attribute("lon").value(), point.longitude) || !inRange(point)) {
       error = name + ":" + std::to_string(line) + ": <" + node.name() +
               "> needs lat from -90 to 90 and lon from -180 to 180";
       return false;
     }
     double altitude = 0;
-    if (readNumber(node.child_value("ele"), altitude)) point.altitude = altitude;
+    if (readRouteNumber(node.child_value("ele"), altitude)) point.altitude = altitude;
     point.name = node.child_value("name");
     const std::string time = node.child_value("time");
     if (!time.empty()) {
@@ -142,9 +142,9 @@ bool parseCsvRoute(const std::string& text, const std::string& name,
     RoutePoint point;
     double speed = 0;
     const bool numbers = (fields.size() == 2 || fields.size() == 3) &&
-                         readNumber(fields[0], point.latitude) &&
-                         readNumber(fields[1], point.longitude) &&
-                         (fields.size() == 2 || readNumber(fields[2], speed));
+                         readRouteNumber(fields[0], point.latitude) &&
+                         readRouteNumber(fields[1], point.longitude) &&
+                         (fields.size() == 2 || readRouteNumber(fields[2], speed));
     if (!numbers && points.empty() && number == 1) continue;  // a heading line
     if (!numbers || !inRange(point) || speed < 0) {
       error = name + ":" + std::to_string(number) +

@@ -3,12 +3,9 @@
 #include <cstdio>
 
 #include "nmea/checksum_verdict.h"
+#include "transmit/sentence_line.h"
 
 namespace {
-
-bool isSentence(std::string_view line) {
-  return !line.empty() && (line[0] == '$' || line[0] == '!');
-}
 
 std::size_t lineEndLength(std::string_view line) {
   std::size_t length = 0;
@@ -72,7 +69,7 @@ void ImpairStage::impairLine(std::string_view line, std::string& out) {
       ++counts_.lineEndsChanged;
     }
   }
-  if (!isSentence(body)) {
+  if (!isSentenceLine(body)) {
     out += body + end;
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "nmea/receive_stamp.h"
 #include "platform/text_mode_file.h"
+#include "transmit/sentence_line.h"
 #include "transmit/sentence_time_fields.h"
 
 namespace {
@@ -26,10 +27,6 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     text.remove_prefix(length);
   }
   return lines;
-}
-
-bool isSentence(std::string_view line) {
-  return !line.empty() && (line[0] == '$' || line[0] == '!');
 }
 
 // Receive stamps win over sentence times: a log that has any is paced by them alone.
@@ -61,7 +58,7 @@ PlaybackLog cutIntoEpochs(std::string_view text, const PlaybackCutting& cutting)
   const auto timedLines = readTimes(splitLines(text), log.stamped);
   for (const auto& line : timedLines) {
     if (line.time) log.timed = true;
-    if (isSentence(line.text)) ++log.sentences;
+    if (isSentenceLine(line.text)) ++log.sentences;
   }
   if (!log.timed) {
     double offset = 0;

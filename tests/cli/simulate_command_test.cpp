@@ -22,7 +22,7 @@ std::string scratch(const std::string& name) {
   return ::testing::TempDir() + "ezz-simulate-" + std::to_string(getpid()) + "-" + name;
 }
 
-std::string writeFile(const std::string& name, const std::string& content) {
+std::string writeScratchFile(const std::string& name, const std::string& content) {
   const std::string path = scratch(name);
   std::ofstream(path, std::ios::binary) << content;
   return path;
@@ -67,7 +67,7 @@ TEST(SimulateProgram, StandardOutputCarriesTheSentencesAloneInTheListedOrder) {
 }
 
 TEST(SimulateProgram, AScenarioFileSetsWhatOptionsBesideItDoNotReplace) {
-  const std::string scenario = writeFile(
+  const std::string scenario = writeScratchFile(
       "s.json", R"({"sentences": ["RMC"], "talker": "GN", "speed": "10kn", "nmea": "2.1"})");
   const SimulateRun run =
       simulate("--scenario " + scenario + " --talker GP --output - --count 1 --rate 10");

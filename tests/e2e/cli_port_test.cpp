@@ -15,7 +15,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
 const std::string kTwoSamples = kGga + "\r\n" + "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*33\r\n";
 
 TEST(CliSend, LoopWithCountDeliversExactlyThatManyPasses) {

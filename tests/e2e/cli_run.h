@@ -14,6 +14,9 @@
 #include "../link/test_support.h"
 #include "process.h"
 
+// The textbook GGA, without its line end.
+inline const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+
 inline std::string tempPath(const std::string& name) {
   return std::filesystem::temp_directory_path() /
          ("ezz-cli-" + name + "-" + std::to_string(getpid()));

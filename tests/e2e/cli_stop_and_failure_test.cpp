@@ -15,8 +15,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
-
 // The program with its standard output into a pipe that the test never reads (or closes) and
 // standard error into a file.
 class BlockedOutputRun {

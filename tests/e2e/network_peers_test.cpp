@@ -12,7 +12,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+const std::string kGgaLine =
+    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 const std::string kServerNotice = "COM1 is TCP port ";
 
 // The port a `tcp-server:0` run was given, read from its notice.
@@ -78,7 +79,7 @@ TEST_F(NetworkGpsd, ReadsTheFixFromUdpDatagrams) {
 
 TEST(CliNetwork, MonitorRetriesARefusingServerAndDecodesAgainAfterItCameBack) {
   NmeaDecoder decoder;
-  decoder.setText(kGga).decode();
+  decoder.setText(kGgaLine).decode();
   const std::string description = decoder.description();
   ASSERT_FALSE(description.empty());
   const int port = TestSocket::listenOn(SOCK_STREAM).port();
@@ -93,7 +94,7 @@ TEST(CliNetwork, MonitorRetriesARefusingServerAndDecodesAgainAfterItCameBack) {
     ASSERT_TRUE(server.valid());
     TestSocket accepted = server.accept(7s);
     ASSERT_TRUE(accepted.valid()) << monitor.errors();
-    accepted.sendAll(kGga);
+    accepted.sendAll(kGgaLine);
     EXPECT_TRUE(waitForOutput(monitor, description, round, 5s)) << monitor.output();
     accepted.reset();
     server.reset();

@@ -87,7 +87,7 @@ TEST(ModernDecoder, TheCatalogueRefusesWhatModernDecodingTakes) {
   EXPECT_FALSE(catalogueDecode(framed("GPGNS,1,4807.038,N,01131.000,E,AN,8,1,2,3,,")).ok);
 }
 
-struct VerdictCase {
+struct ModernVerdictCase {
   std::string line;
   bool ok;
   ChecksumVerdict verdict;
@@ -99,7 +99,7 @@ TEST(ModernDecoder, JudgesTheChecksumAtTheLastStar) {
   const std::string body = gga.substr(0, gga.size() - 3);
   std::string lowerCase = framed("GPHDT,5,T");
   lowerCase.back() = static_cast<char>(std::tolower(lowerCase.back()));
-  const VerdictCase cases[] = {
+  const ModernVerdictCase cases[] = {
       {gga, true, ChecksumVerdict::Valid, "No Error"},
       {gga + "\r\n", true, ChecksumVerdict::Valid, "No Error"},
       {body, true, ChecksumVerdict::Missing, "No Error"},
@@ -116,7 +116,7 @@ TEST(ModernDecoder, JudgesTheChecksumAtTheLastStar) {
       // A star inside the text: the checksum is the one after the last star.
       {framed("GPTXT,01,01,02,a*b"), true, ChecksumVerdict::Valid, "No Error"},
   };
-  for (const VerdictCase& c : cases) {
+  for (const ModernVerdictCase& c : cases) {
     ModernDecoder decoder;
     EXPECT_EQ(decoder.decode(c.line), c.ok) << c.line;
     EXPECT_EQ(decoder.verdict(), c.verdict) << c.line;

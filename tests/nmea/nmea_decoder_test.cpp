@@ -13,7 +13,6 @@
 
 namespace {
 
-const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 const std::string kGgaDescription =
     "At 12:35.19 PM UTC, you were at Latitude 48  7.03800 North, Longitude 11 31.00000 East, "
     "based upon a GPS fix, 8 satellites are in use.";

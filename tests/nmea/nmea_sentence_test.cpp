@@ -15,8 +15,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-
 std::tm localOf(NmeaTime time) {
   std::time_t t = static_cast<std::time_t>(time.time_since_epoch().count());
   std::tm tm{};

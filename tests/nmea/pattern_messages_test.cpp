@@ -17,8 +17,6 @@
 
 namespace {
 
-const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-
 template <class T>
 std::unique_ptr<NmeaMessage> makeMessage() {
   return std::make_unique<T>();

@@ -10,6 +10,10 @@
 #include "nmea/nmea_message.h"
 #include "nmea/nmea_sentence.h"
 
+// The textbook GGA, checksum and line end included.
+inline const std::string kGga =
+    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+
 // "$" + body + "*" + the checksum of the body + CR LF.
 inline std::string framedSentence(std::string_view body) {
   unsigned checksum = 0;

@@ -8,14 +8,13 @@
 #include <fstream>
 
 #include "../link/test_support.h"
+#include "never_stop.h"
 #include "platform/virtual_port.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-const StopRequested kNeverStop = [] { return false; };
 
 TEST(SerialDevice, OpensExclusively) {
   TestLine line;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "never_stop.h"
 #include "notice_log.h"
 #include "socket_peer.h"
 
@@ -10,8 +11,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-const StopRequested kNeverStop = [] { return false; };
 
 std::string readUntil(PortDevice& port, std::size_t count, std::chrono::milliseconds limit) {
   std::string got;

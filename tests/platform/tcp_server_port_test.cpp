@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "never_stop.h"
 #include "notice_log.h"
 #include "socket_peer.h"
 
@@ -17,8 +18,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-const StopRequested kNeverStop = [] { return false; };
 
 std::unique_ptr<TcpServerPort> openServer(NoticeLog& notices, int maxClients = 16) {
   NetworkEndpoint endpoint{NetworkKind::TcpServer, "127.0.0.1", 0, maxClients};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "never_stop.h"
 #include "notice_log.h"
 #include "platform/udp_listen_port.h"
 #include "socket_peer.h"
@@ -10,8 +11,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const StopRequested kNeverStop = [] { return false; };
 
 TEST(UdpPort, SendsWholeLinesInDatagramsAndTheUnfinishedEndAfterAQuietTime) {
   TestSocket receiver = TestSocket::listenOn(SOCK_DGRAM);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct FakeClock {
+struct FakeViewClock {
   ReceiverViewModel::Clock::time_point time{};
   ReceiverViewModel::Now now() {
     return [this] { return time; };
@@ -34,7 +34,7 @@ constexpr std::string_view kGsv =
     "$GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45*75";
 
 TEST(ReceiverViewModel, TakesTheSampleSatellitesAndFix) {
-  FakeClock clock;
+  FakeViewClock clock;
   ReceiverViewModel model(clock.now());
   EXPECT_TRUE(model.snapshot().empty());
   model.take(kGsa);
@@ -69,7 +69,7 @@ TEST(ReceiverViewModel, TakesTheSampleSatellitesAndFix) {
 }
 
 TEST(ReceiverViewModel, KeepsSatellitesApartBySystemAndLetsThemAge) {
-  FakeClock clock;
+  FakeViewClock clock;
   ReceiverViewModel model(clock.now());
   model.take(withChecksum("$GPGSV,1,1,01,05,10,090,30"));
   model.take(withChecksum("$GLGSV,1,1,01,05,20,180,"));

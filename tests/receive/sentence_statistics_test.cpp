@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct FakeClock {
+struct FakeStatisticsClock {
   SentenceStatistics::Clock::time_point time{};
   SentenceStatistics::Now now() {
     return [this] { return time; };
@@ -107,7 +107,7 @@ TEST(SentenceStatistics, JudgesEveryPieceAndKeepsEveryByteAccountedFor) {
 }
 
 TEST(SentenceStatistics, RateCoversTheLastTenSecondsOrTheRunWhenShorter) {
-  FakeClock clock;
+  FakeStatisticsClock clock;
   SentenceStatistics statistics(clock.now());
   const auto countOne = [&] {
     statistics.countLine("$GPHDT,5,T*2E");

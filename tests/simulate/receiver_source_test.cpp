@@ -8,13 +8,9 @@
 
 using namespace std::chrono;
 
-namespace {
+#include "sim_time_at.h"
 
-SimTime at(const char* text) {
-  SimTime time;
-  EXPECT_TRUE(parseIsoTime(text, time));
-  return time;
-}
+namespace {
 
 // The simulated receiver through a send session on a fake clock.
 struct ReceiverRun {

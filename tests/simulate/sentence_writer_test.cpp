@@ -5,15 +5,10 @@
 #include <sstream>
 
 #include "nmea/nmea_sentence.h"
+#include "sim_time_at.h"
 #include "simulate/scenario_options.h"
 
 namespace {
-
-SimTime at(const char* text) {
-  SimTime time;
-  EXPECT_TRUE(parseIsoTime(text, time));
-  return time;
-}
 
 std::vector<std::string> linesOf(const std::string& burst) {
   std::vector<std::string> lines;

@@ -4,13 +4,9 @@
 
 #include <cmath>
 
-namespace {
+#include "sim_time_at.h"
 
-SimTime at(const char* text) {
-  SimTime time;
-  EXPECT_TRUE(parseIsoTime(text, time));
-  return time;
-}
+namespace {
 
 std::array<double, 3> direction(double azimuthDeg, double elevationDeg) {
   const double az = azimuthDeg * M_PI / 180, el = elevationDeg * M_PI / 180;
