@@ -88,8 +88,8 @@ int pvtFlags(const Scenario& scenario, bool fix) {
 
 }  // namespace
 
-GpsTime gpsTimeOf(SimTime utc) {
-  const nanoseconds sinceEpoch = utc + seconds(kGpsLeapSeconds) - kGpsEpoch;
+GpsTime gpsTimeOf(SimTime utc, int leapSeconds) {
+  const nanoseconds sinceEpoch = utc + seconds(leapSeconds) - kGpsEpoch;
   const std::int64_t ms = (sinceEpoch.count() + 500000) / 1000000;
   GpsTime time;
   time.week = static_cast<int>(ms / kWeekMs);
@@ -135,10 +135,12 @@ void UbxWriter::monVer(std::string& out) {
 }
 
 void UbxWriter::message(UbxMessageKind kind, const ReceiverState& state, std::string& out) const {
-  const GpsTime gps = gpsTimeOf(state.time);
+  // Through an inserted leap second UTC stands at 23:59:59 (shown as 60) while GPS time runs on.
+  const GpsTime gps = gpsTimeOf(state.time, state.gpsUtcOffset + (state.inLeapSecond ? 1 : 0));
   const Solution s = solutionOf(scenario_, state);
   const MotionState& m = state.motion;
-  const UtcFields utc = utcFieldsOf(state.time);
+  UtcFields utc = utcFieldsOf(state.time);
+  if (state.inLeapSecond) utc.second = 60;
   const auto nanoOfSecond = static_cast<double>((state.time - floor<seconds>(state.time)).count());
   const int used = state.sky.usedCount();
   UbxPayloadWriter w(infoOf(kind), kind == UbxMessageKind::NavSat ? state.sky.inView.size() : 0);
@@ -246,7 +248,7 @@ void UbxWriter::message(UbxMessageKind kind, const ReceiverState& state, std::st
     case UbxMessageKind::NavTimegps:
       w.set("fTOW", static_cast<double>(gps.fTow))
           .set("week", gps.week)
-          .set("leapS", kGpsLeapSeconds)
+          .set("leapS", state.gpsUtcOffset)
           .set("valid", 0x07)
           .set("tAcc", 20);
       break;
@@ -263,8 +265,10 @@ void UbxWriter::message(UbxMessageKind kind, const ReceiverState& state, std::st
       break;
     case UbxMessageKind::NavStatus: {
       const double elapsed = std::max(0.0, secondsBetween(start_, state.time));
+      // spoofDetState (bits 3-4): 1 no spoofing indicated, 2 spoofing indicated.
       w.set("gpsFix", s.fixType)
           .set("flags", state.fix ? 0x0D : 0x0C)
+          .set("flags2", (state.spoofingIndicated ? 2 : 1) << 3)
           .set("ttff", state.fix ? scenario_.coldStart * 1000 : 0)
           .set("msss", elapsed * 1000);
       break;

@@ -1,6 +1,7 @@
 // Writes the receiver's state as UBX messages, from the same state as the NMEA burst of the
 // epoch: positions in 1e-7 degrees and mm, velocities in mm/s, the used satellites, GPS week and
-// time of week with the 18 leap seconds, and a fix type and flags that follow the fix schedule.
+// time of week with the GPS-UTC leap seconds in effect, and a fix type and flags that follow the
+// fix schedule and the events.
 #pragma once
 
 #include <span>
@@ -9,14 +10,12 @@
 
 #include "simulate/receiver_model.h"
 
-inline constexpr int kGpsLeapSeconds = 18;
-
 struct GpsTime {
   int week = 0;
   std::int64_t iTow = 0;  // ms, rounded
   std::int64_t fTow = 0;  // ns from iTOW to the true time, -500000 to 500000
 };
-GpsTime gpsTimeOf(SimTime utc);
+GpsTime gpsTimeOf(SimTime utc, int leapSeconds = kGpsUtcLeapSeconds);
 
 // "NAV-PVT" for a kind, and back.
 std::string_view ubxKindName(UbxMessageKind kind);

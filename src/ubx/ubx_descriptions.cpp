@@ -178,6 +178,10 @@ void describeNavStatus(const UbxMessageView& m, std::string& out) {
       fixTypeName(whole(m.value("gpsFix"))), (flags & 0x01) != 0 ? "" : " (not valid)",
       (flags & 0x04) != 0 ? "known" : "unknown", (flags & 0x08) != 0 ? "known" : "unknown",
       m.value("ttff") / 1000, m.value("msss") / 1000);
+  // spoofDetState, bits 3-4 of flags2.
+  constexpr const char* kSpoofing[] = {"", " Spoofing: none indicated.", " Spoofing indicated.",
+                                       " Spoofing: multiple indications."};
+  out += kSpoofing[(whole(m.value("flags2")) >> 3) & 0x03];
 }
 
 void describeNavTimegps(const UbxMessageView& m, std::string& out) {

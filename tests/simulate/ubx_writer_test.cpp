@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "simulate/receiver_source.h"
 #include "simulate/ubx_commands.h"
 #include "ubx/ubx_decoder.h"
@@ -11,13 +13,9 @@
 
 using namespace std::chrono;
 
-namespace {
+#include "sim_time_at.h"
 
-SimTime at(const char* text) {
-  SimTime time;
-  EXPECT_TRUE(parseIsoTime(text, time));
-  return time;
-}
+namespace {
 
 // The frames of a byte string, decoded.
 struct Decoded {
@@ -108,6 +106,46 @@ TEST(UbxWriter, AnEpochCarriesTheModelsState) {
       EXPECT_EQ(sat.blockValue(i, "cno"), expected.snr);
       EXPECT_EQ((static_cast<int>(sat.blockValue(i, "flags")) & 0x08) != 0, expected.used);
     }
+  }
+}
+
+// Jamming, spoofing and a leap second reach the binary messages as they reach the sentences:
+// GPS time runs on through the inserted second while UTC shows 23:59:60.
+TEST(UbxWriter, EventsReachTheBinaryMessages) {
+  Scenario scenario;
+  scenario.events.leapSecond = true;
+  scenario.events.spoofs.push_back({.at = 1, .distance = 500, .bearing = 90});
+  scenario.events.jams.push_back({.at = 20, .duration = 30});
+  const SimTime start = at("2026-06-30T23:59:58Z");
+  const ReceiverModel model(scenario, start, {}, {});
+  const UbxWriter writer(scenario, start);
+  const std::vector<UbxMessageKind> kinds = {UbxMessageKind::NavPvt, UbxMessageKind::NavTimegps,
+                                             UbxMessageKind::NavStatus};
+  const struct {
+    int second;     // of the run
+    int utcSecond;  // shown
+    int leapS;
+    int spoofDetState;
+    int fixType;
+  } cases[] = {
+      {0, 58, 18, 1, 3}, {1, 59, 18, 2, 3}, {2, 60, 18, 2, 3}, {3, 0, 19, 2, 3}, {30, 27, 19, 2, 0},
+  };
+  std::optional<double> lastTow;
+  for (const auto& c : cases) {
+    std::string bytes;
+    writer.epoch(kinds, model.stateAt(start + seconds(c.second)), bytes);
+    const std::vector<Decoded> frames = framesOf(bytes);
+    ASSERT_EQ(frames.size(), 3u);
+    const UbxMessageView pvt = viewOf(frames[0]);
+    EXPECT_EQ(pvt.value("sec"), c.utcSecond) << c.second;
+    EXPECT_EQ(pvt.value("fixType"), c.fixType) << c.second;
+    EXPECT_EQ(viewOf(frames[1]).value("leapS"), c.leapS) << c.second;
+    EXPECT_EQ((static_cast<int>(viewOf(frames[2]).value("flags2")) >> 3) & 3, c.spoofDetState)
+        << c.second;
+    if (lastTow && c.second <= 3) {
+      EXPECT_EQ(pvt.value("iTOW") - *lastTow, 1000) << c.second;
+    }
+    lastTow = pvt.value("iTOW");
   }
 }
 
