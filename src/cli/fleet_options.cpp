@@ -59,8 +59,8 @@ void FleetOptions::addTo(CLI::App& command) {
   command.add_option("--mqtt-cafile", caFile,
                      "Certificate authority of an mqtts:// broker (default the system's)");
   addChecked(command, "--mqtt-topic", "TEMPLATE",
-             "Topic of each receiver, {id} its id (default ezerozade/{id}/nmea; json "
-             "ezerozade/{id}/json; owntracks owntracks/ezerozade/{id})",
+             "Topic of each receiver, {id} its id (default ezerozade/{id}/nmea; with --payload "
+             "owntracks owntracks/ezerozade/{id})",
              [this](std::string_view text) {
                if (!validTopicName(topicOf(text, "rx00001"))) {
                  return "--mqtt-topic: \"" + std::string(text) +

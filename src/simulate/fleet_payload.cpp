@@ -66,14 +66,9 @@ std::string applyPayloadFormat(PayloadFormat& format, std::string_view text) {
 }
 
 std::string_view defaultTopicTemplate(PayloadFormat format) {
-  switch (format) {
-    case PayloadFormat::Json:
-      return "ezerozade/{id}/json";
-    case PayloadFormat::OwnTracks:
-      return "owntracks/ezerozade/{id}";
-    case PayloadFormat::Nmea:
-      break;
-  }
+  // OwnTracks readers subscribe to owntracks/USER/DEVICE; every other payload keeps the one
+  // default topic that scripts rely on.
+  if (format == PayloadFormat::OwnTracks) return "owntracks/ezerozade/{id}";
   return "ezerozade/{id}/nmea";
 }
 

@@ -12,8 +12,8 @@ enum class PayloadFormat { Nmea, Json, OwnTracks };
 // "" or a message naming the value.
 std::string applyPayloadFormat(PayloadFormat& format, std::string_view text);
 
-// The topic when none is given: ezerozade/{id}/nmea, ezerozade/{id}/json or
-// owntracks/ezerozade/{id}.
+// The topic when none is given: owntracks/ezerozade/{id} for OwnTracks, else
+// ezerozade/{id}/nmea.
 std::string_view defaultTopicTemplate(PayloadFormat format);
 // The template with every "{id}" replaced by the id.
 std::string topicOf(std::string_view topicTemplate, std::string_view id);

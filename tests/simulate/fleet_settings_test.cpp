@@ -65,6 +65,9 @@ TEST(FleetSettings, IdsArePrefixAndFiveDigitsFromTheFirstId) {
 TEST(FleetTopics, EveryIdPlaceIsFilledAndEachFormatHasItsDefault) {
   EXPECT_EQ(topicOf(defaultTopicTemplate(PayloadFormat::Nmea), "rx00001"),
             "ezerozade/rx00001/nmea");
+  // JSON keeps the one default topic; only OwnTracks readers expect theirs.
+  EXPECT_EQ(topicOf(defaultTopicTemplate(PayloadFormat::Json), "rx00001"),
+            "ezerozade/rx00001/nmea");
   EXPECT_EQ(topicOf(defaultTopicTemplate(PayloadFormat::OwnTracks), "rx00001"),
             "owntracks/ezerozade/rx00001");
   EXPECT_EQ(topicOf("a/{id}/b/{id}", "x"), "a/x/b/x");
