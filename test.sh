@@ -8,7 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
-scripts/install-signalk.sh  # the Signal K server the AIS tests feed, into a cache folder
+# The Signal K server that the AIS tests feed goes into a cache folder while the first builds run.
+signalk_log=$(mktemp)
+scripts/install-signalk.sh >"$signalk_log" 2>&1 &
+signalk_install=$!
 jobs=$(nproc)
 corpus="$(cd .. && pwd)/shared/corpus"
 
@@ -25,17 +28,18 @@ step "fuzz runs, 60 s"
 fuzz/run-fuzz.sh build-fuzz/fuzz "$corpus" 60
 
 step "sanitizer build (ASan + UBSan, no GUI)"
-cmake -S . -B build-asan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_UNITY=ON -DEZZ_SANITIZE=address,undefined >/dev/null
+cmake -S . -B build-asan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_SANITIZE=address,undefined >/dev/null
 cmake --build build-asan -j"$jobs"
+wait "$signalk_install" || { cat "$signalk_log"; exit 1; }
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 step "thread sanitizer build (core)"
-cmake -S . -B build-tsan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_UNITY=ON -DEZZ_SANITIZE=thread >/dev/null
+cmake -S . -B build-tsan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j"$jobs" --target ezz_core_tests
 ctest --test-dir build-tsan --output-on-failure -L core -j"$jobs"
 
 step "normal build"
-cmake -S . -B build -DEZZ_GUI=ON -DEZZ_TESTS=ON -DEZZ_BENCH=ON -DEZZ_UNITY=ON -DEZZ_SANITIZE= >/dev/null
+cmake -S . -B build -DEZZ_GUI=ON -DEZZ_TESTS=ON -DEZZ_BENCH=ON -DEZZ_SANITIZE= >/dev/null
 cmake --build build -j"$jobs"
 step "Debian package of the normal build"
 scripts/check-package.sh build "$corpus"

@@ -5,7 +5,6 @@ function(ezz_library name dir)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARGN})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${EZZ_UNITY})
 endfunction()
 
 # A GoogleTest program from every *.cpp of a tests/ folder; tests are listed when ctest runs,
@@ -19,10 +18,6 @@ function(ezz_test name dir label)
     EZZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     EZZ_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(properties LABELS ${label})
-  # The window's tests keep one file a unit: their toolkit headers are the slow part anyway.
-  if(NOT label STREQUAL "gui")
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ${EZZ_UNITY})
-  endif()
   if(label STREQUAL "gui")
     # One display and one keyboard focus: window tests run one at a time, even under ctest -j.
     list(APPEND properties RUN_SERIAL TRUE)

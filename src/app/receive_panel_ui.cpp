@@ -114,7 +114,7 @@ void ReceivePanel::showText(std::string_view text, ReceiveTextKind kind, bool hi
   if (kind == ReceiveTextKind::Received) {
     // The log keeps the bytes as they came; the views show frames in hex.
     const std::string shown = rawFrames.show(text);
-    if (!shown.empty()) showFramed(shown, kind, highlight);
+    if (!shown.empty()) showFramed(shown, kind, highlight, about);
     logged += text;
     return;
   }

@@ -91,7 +91,7 @@ bool readField(std::string_view text, double& value) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedField(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '"')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '"'))
     text.remove_suffix(1);
@@ -169,7 +169,7 @@ std::string parseAisTargets(const std::string& text, const std::string& path, st
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     const std::string where = path + ", line " + std::to_string(number) + ": ";
-    if (trimmed(line).empty()) continue;
+    if (trimmedField(line).empty()) continue;
     std::vector<std::string_view> fields;
     std::string_view rest = line;
     while (true) {
@@ -181,7 +181,7 @@ std::string parseAisTargets(const std::string& text, const std::string& path, st
     double mmsi = 0;
     if (number == 1 && !readField(fields[0], mmsi)) continue;  // a header
     AisTarget target;
-    const std::string_view kind = fields.size() == 7 ? trimmed(fields[6]) : "";
+    const std::string_view kind = fields.size() == 7 ? trimmedField(fields[6]) : "";
     if (fields.size() != 7 || !readField(fields[0], mmsi) ||
         !readField(fields[2], target.latitude) || !readField(fields[3], target.longitude) ||
         !readField(fields[4], target.speedKnots) || !readField(fields[5], target.course) ||
@@ -196,7 +196,7 @@ std::string parseAisTargets(const std::string& text, const std::string& path, st
       return where + "speed not 0 to 102.2 kn";
     if (target.course < 0 || target.course >= 360) return where + "course not 0 to 359.9";
     target.mmsi = static_cast<std::uint32_t>(mmsi);
-    target.name = upper(trimmed(fields[1]));
+    target.name = upper(trimmedField(fields[1]));
     target.classA = kind == "A";
     fillParticulars(target, random, callsigns);
     out.push_back(std::move(target));

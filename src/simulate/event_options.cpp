@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedPart(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
@@ -17,7 +17,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   while (true) {
     const std::size_t at = text.find(separator);
-    parts.push_back(trimmed(text.substr(0, at)));
+    parts.push_back(trimmedPart(text.substr(0, at)));
     if (at == std::string_view::npos) return parts;
     text.remove_prefix(at + 1);
   }
@@ -39,7 +39,7 @@ bool readNumbers(std::string_view text, std::size_t required, std::vector<double
   return true;
 }
 
-std::string numberText(double value) {
+std::string eventNumberText(double value) {
   char text[40];
   std::snprintf(text, sizeof text, "%.10g", value);
   return text;
@@ -56,7 +56,7 @@ template <class Event, class Read>
 std::string readEvents(std::string_view option, std::string_view form, std::string_view text,
                        std::vector<Event>& events, Read read) {
   std::vector<Event> parsed;
-  if (!trimmed(text).empty()) {
+  if (!trimmedPart(text).empty()) {
     for (const std::string_view part : split(text, ';')) {
       Event event;
       const std::string problem = read(part, event);
@@ -91,7 +91,7 @@ std::string applyJams(Scenario& s, std::string_view text) {
 std::string jamsText(const Scenario& s) {
   std::vector<std::string> events;
   for (const JamEvent& jam : s.events.jams) {
-    events.push_back(numberText(jam.at) + "," + numberText(jam.duration));
+    events.push_back(eventNumberText(jam.at) + "," + eventNumberText(jam.duration));
   }
   return joined(events);
 }
@@ -113,9 +113,9 @@ std::string applySpoofs(Scenario& s, std::string_view text) {
 std::string spoofsText(const Scenario& s) {
   std::vector<std::string> events;
   for (const SpoofEvent& spoof : s.events.spoofs) {
-    std::string event =
-        numberText(spoof.at) + "," + numberText(spoof.distance) + "," + numberText(spoof.bearing);
-    if (spoof.rate > 0) event += "," + numberText(spoof.rate);
+    std::string event = eventNumberText(spoof.at) + "," + eventNumberText(spoof.distance) + "," +
+                        eventNumberText(spoof.bearing);
+    if (spoof.rate > 0) event += "," + eventNumberText(spoof.rate);
     events.push_back(event);
   }
   return joined(events);
@@ -136,13 +136,13 @@ std::string applyTimeJumps(Scenario& s, std::string_view text) {
 std::string timeJumpsText(const Scenario& s) {
   std::vector<std::string> events;
   for (const TimeJumpEvent& jump : s.events.timeJumps) {
-    events.push_back(numberText(jump.at) + "," + numberText(jump.seconds));
+    events.push_back(eventNumberText(jump.at) + "," + eventNumberText(jump.seconds));
   }
   return joined(events);
 }
 
 std::string applyLeapSecond(Scenario& s, std::string_view text) {
-  const std::string_view value = trimmed(text);
+  const std::string_view value = trimmedPart(text);
   if (value == "yes" || value == "true") {
     s.events.leapSecond = true;
   } else if (value == "no" || value == "false" || value.empty()) {

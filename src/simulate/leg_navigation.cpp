@@ -13,10 +13,6 @@ namespace {
 constexpr double kRadiansPerDegree = M_PI / 180;
 constexpr std::size_t kLongestId = 32;  // so that one fits an RTE sentence
 
-const GeographicLib::Geodesic& wgs84() {
-  return GeographicLib::Geodesic::WGS84();
-}
-
 double normalized(double degrees) {
   double value = std::fmod(degrees, 360.0);
   if (value < 0) value += 360.0;
@@ -43,9 +39,9 @@ std::string fieldSafe(const std::string& utf8) {
 // intercept in the gnomonic projection (the geodesic is nearly straight there).
 void footOfPerpendicular(const Waypoint& a, const Waypoint& b, double latitude, double longitude,
                          double& footLatitude, double& footLongitude) {
-  const GeographicLib::Gnomonic gnomonic(wgs84());
-  const GeographicLib::GeodesicLine leg =
-      wgs84().InverseLine(a.latitude, a.longitude, b.latitude, b.longitude);
+  const GeographicLib::Gnomonic gnomonic(GeographicLib::Geodesic::WGS84());
+  const GeographicLib::GeodesicLine leg = GeographicLib::Geodesic::WGS84().InverseLine(
+      a.latitude, a.longitude, b.latitude, b.longitude);
   double lat0, lon0;
   leg.Position(leg.Distance() / 2, lat0, lon0);
   for (int i = 0; i < 10; ++i) {
@@ -69,14 +65,16 @@ void footOfPerpendicular(const Waypoint& a, const Waypoint& b, double latitude, 
 
 double crossTrackOf(const Waypoint& a, const Waypoint& b, double latitude, double longitude) {
   double legLength, legAzimuth, azimuth2;
-  wgs84().Inverse(a.latitude, a.longitude, b.latitude, b.longitude, legLength, legAzimuth,
-                  azimuth2);
+  GeographicLib::Geodesic::WGS84().Inverse(a.latitude, a.longitude, b.latitude, b.longitude,
+                                           legLength, legAzimuth, azimuth2);
   double fromOrigin, toPosition, unused;
-  wgs84().Inverse(a.latitude, a.longitude, latitude, longitude, fromOrigin, toPosition, unused);
+  GeographicLib::Geodesic::WGS84().Inverse(a.latitude, a.longitude, latitude, longitude, fromOrigin,
+                                           toPosition, unused);
   if (legLength < 0.01 || fromOrigin < 0.01) return 0;
   double footLatitude, footLongitude, offLeg;
   footOfPerpendicular(a, b, latitude, longitude, footLatitude, footLongitude);
-  wgs84().Inverse(footLatitude, footLongitude, latitude, longitude, offLeg);
+  GeographicLib::Geodesic::WGS84().Inverse(footLatitude, footLongitude, latitude, longitude,
+                                           offLeg);
   const bool right = std::sin((toPosition - legAzimuth) * kRadiansPerDegree) > 0;
   return right ? offLeg : -offLeg;
 }
@@ -104,12 +102,14 @@ LegStatus legStatusAt(const Waypoint& origin, const Waypoint& destination,
   leg.destination = destination;
   leg.valid = true;
   double legLength, legAzimuth, arrivalAzimuth;
-  wgs84().Inverse(origin.latitude, origin.longitude, destination.latitude, destination.longitude,
-                  legLength, legAzimuth, arrivalAzimuth);
+  GeographicLib::Geodesic::WGS84().Inverse(origin.latitude, origin.longitude, destination.latitude,
+                                           destination.longitude, legLength, legAzimuth,
+                                           arrivalAzimuth);
   leg.legBearing = normalized(legAzimuth);
   double toDestination, unused;
-  wgs84().Inverse(position.latitude, position.longitude, destination.latitude,
-                  destination.longitude, leg.range, toDestination, unused);
+  GeographicLib::Geodesic::WGS84().Inverse(position.latitude, position.longitude,
+                                           destination.latitude, destination.longitude, leg.range,
+                                           toDestination, unused);
   leg.bearingToDestination = normalized(toDestination);
   leg.closingVelocity =
       position.speed * std::cos((position.course - toDestination) * kRadiansPerDegree);
@@ -118,8 +118,9 @@ LegStatus legStatusAt(const Waypoint& origin, const Waypoint& destination,
   // Past the line through the destination at right angles to the leg: the destination lies
   // behind, seen along the leg's direction at its end.
   double beyond, fromDestination;
-  wgs84().Inverse(destination.latitude, destination.longitude, position.latitude,
-                  position.longitude, beyond, fromDestination, unused);
+  GeographicLib::Geodesic::WGS84().Inverse(destination.latitude, destination.longitude,
+                                           position.latitude, position.longitude, beyond,
+                                           fromDestination, unused);
   leg.perpendicularPassed = legLength > 0 && beyond > 0 &&
                             std::cos((fromDestination - arrivalAzimuth) * kRadiansPerDegree) > 0;
   return leg;

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double kMetresPerMile = 1852;
-constexpr double kKnotsPerMps = 3600.0 / 1852.0;
 
 // 0.1 degree, 0 to 359.9: 359.97 is written 0.0, not 360.0.
 double bearingTenths(double degrees) {

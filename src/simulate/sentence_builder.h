@@ -9,6 +9,8 @@
 #include "nmea/field_text.h"
 #include "nmea/nmea_sentence.h"
 
+inline constexpr double kKnotsPerMps = 3600.0 / 1852.0;
+
 class SentenceBuilder {
  public:
   SentenceBuilder(std::string_view talker, std::string_view type) {

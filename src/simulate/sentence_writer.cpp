@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kKnotsPerMps = 3600.0 / 1852.0;
 constexpr double kKmhPerMps = 3.6;
 // The range error behind GST's figures when no noise is set, metres.
 constexpr double kRangeSigma = 1.5;

@@ -107,8 +107,8 @@ TEST(SimulateProgram, ImpairmentsReachEveryBurstAndHeldOnesGoOutAtTheEnd) {
 // The events of a scenario file's list and of options, each told once on standard error as its
 // epoch goes out, while standard output keeps the sentences alone.
 TEST(SimulateProgram, EventsAreToldOnStandardErrorAsTheirEpochsGoOut) {
-  const std::string scenario =
-      writeFile("events.json", R"({"events": [{"spoof": [0.2, 500, 90]}, {"leap-second": true}]})");
+  const std::string scenario = writeScratchFile(
+      "events.json", R"({"events": [{"spoof": [0.2, 500, 90]}, {"leap-second": true}]})");
   const SimulateRun run =
       simulate("--scenario " + scenario +
                " --time-jump 1.35,-60 --output - --count 15 --rate 10 --sentences ZDA "

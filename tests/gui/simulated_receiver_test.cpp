@@ -168,6 +168,8 @@ TEST_F(MainWindowTest, TheSettingsDialogListsTheEventsAndSavesThem) {
   EXPECT_FALSE(read.events.leapSecond);
   other->Destroy();
   std::filesystem::remove(path);
+}
+
 // The dialog speaks in words: labelled rows with units, in named groups; a value typed wrong is
 // marked at its field with the reason before OK, and the mark goes when it is mended.
 TEST_F(MainWindowTest, TheSettingsDialogIsGroupedLabelledAndMarksAWrongValueAsTyped) {

@@ -25,16 +25,20 @@ std::string hexOf(const std::string& bytes) {
   return hex;
 }
 
+// Whether a caption with this text stands in window, its group boxes included.
+bool hasCaption(wxWindow* window, const wxString& text) {
+  for (wxWindow* child : window->GetChildren()) {
+    auto* label = wxDynamicCast(child, wxStaticText);
+    if ((label != nullptr && label->GetLabel() == text) || hasCaption(child, text)) return true;
+  }
+  return false;
+}
+
 // Chooses the "Protocol" as a user would: the choice beside that caption.
 class ChooseProtocol : public wxExpectModalBase<SimulationSettingsDialog, ChooseProtocol> {
  protected:
   int OnInvoked(SimulationSettingsDialog* dialog) const override {
-    bool captioned = false;
-    for (wxWindow* child : dialog->GetChildren()) {
-      auto* label = wxDynamicCast(child, wxStaticText);
-      captioned = captioned || (label != nullptr && label->GetLabel() == "Protocol");
-    }
-    EXPECT_TRUE(captioned);
+    EXPECT_TRUE(hasCaption(dialog, "Protocol"));
     wxChoice* protocol = dialog->choiceFields.at("protocol");
     EXPECT_EQ(protocol->GetCount(), 3u);
     protocol->SetStringSelection("ubx");

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "../e2e/mosquitto_broker.h"
+#include "notice_log.h"
 #include "platform/mqtt_client.h"
 #include "platform/mqtt_port.h"
 
@@ -83,32 +84,6 @@ TEST(TopicCounts, SentencesAreTheLinesThatStartOne) {
   for (const Case& c : cases) EXPECT_EQ(sentencesIn(c.payload), c.sentences) << c.payload;
 }
 
-// Notices of a client or port, kept for the test to wait on.
-struct NoticeLog {
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  PortNoticeSink sink() {
-    return [this](const std::string& text, bool) {
-      std::lock_guard lock(mutex);
-      lines.push_back(text);
-    };
-  }
-  int count(std::string_view text) {
-    std::lock_guard lock(mutex);
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
-      return line.find(text) != std::string::npos;
-    }));
-  }
-  bool waitFor(std::string_view text, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (count(text) == 0) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(10ms);
-    }
-    return true;
-  }
-};
-
 // Reads from the port until it has read `until` or 3 s passed.
 std::string readUntil(PortDevice& port, std::string_view until) {
   std::string received;
@@ -128,7 +103,7 @@ TEST(MqttPort, ReceivesEveryMatchingMessageAsDataAndCountsItsTopic) {
   ASSERT_NE(port, nullptr) << error;
   NoticeLog notices;
   port->setNoticeSink(notices.sink());
-  ASSERT_TRUE(notices.waitFor(": connected", 3s));
+  ASSERT_TRUE(notices.waitFor(": connected", 1, 3s));
   EXPECT_EQ(port->describe(),
             "is MQTT topic fleet/+/nmea on 127.0.0.1:" + std::to_string(broker.port()));
 
@@ -172,8 +147,8 @@ TEST(MqttPort, PublishesWhatIsWrittenToItsTopicAndDropsItOnAFilter) {
   NoticeLog notices;
   listener->setNoticeSink(notices.sink());
   sender->setNoticeSink(notices.sink());
-  ASSERT_TRUE(notices.waitFor("/out/gps: connected", 3s));
-  ASSERT_TRUE(notices.waitFor("/out/#: connected", 3s));
+  ASSERT_TRUE(notices.waitFor("/out/gps: connected", 1, 3s));
+  ASSERT_TRUE(notices.waitFor("/out/#: connected", 1, 3s));
 
   int written = 0;
   std::string received;
@@ -188,7 +163,7 @@ TEST(MqttPort, PublishesWhatIsWrittenToItsTopicAndDropsItOnAFilter) {
   // A filter cannot be published to: what is written goes nowhere, said once.
   ASSERT_TRUE(listener->write("x\r\n", 3, written, nullptr));
   ASSERT_TRUE(listener->write("y\r\n", 3, written, nullptr));
-  EXPECT_EQ(notices.count("cannot be published to"), 1);
+  EXPECT_EQ(notices.countContaining("cannot be published to"), 1);
 }
 
 TEST(MqttClient, WithoutABrokerDropsWhatIsPublishedAndSaysSoOnce) {
@@ -201,7 +176,7 @@ TEST(MqttClient, WithoutABrokerDropsWhatIsPublishedAndSaysSoOnce) {
   ASSERT_TRUE(client.start(error)) << error;
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(client.publish("a/b", "x", 0, false));
   EXPECT_FALSE(client.waitUntilConnected(50ms, nullptr));
-  EXPECT_EQ(notices.count("cannot reach the broker"), 1);
+  EXPECT_EQ(notices.countContaining("cannot reach the broker"), 1);
 }
 
 }  // namespace

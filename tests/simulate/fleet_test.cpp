@@ -15,13 +15,9 @@
 
 using namespace std::chrono;
 
-namespace {
+#include "sim_time_at.h"
 
-SimTime at(const char* text) {
-  SimTime time;
-  EXPECT_TRUE(parseIsoTime(text, time));
-  return time;
-}
+namespace {
 
 const SimTime kStart = at("2026-06-01T12:00:00Z");
 
@@ -112,7 +108,7 @@ TEST(Fleet, OnARouteEveryReceiverFollowsItFromItsOwnPoint) {
   Scenario scenario;
   scenario.speed = 10;
   scenario.routeEnd = RouteEnd::Loop;
-  const std::vector<RoutePoint> route = {{48.0, 11.0, {}, {}, {}}, {48.01, 11.0, {}, {}, {}}};
+  const std::vector<RoutePoint> route = {{48.0, 11.0, {}, {}, {}, {}}, {48.01, 11.0, {}, {}, {}, {}}};
   Fleet fleet(scenario, fleetOf(5), kStart, route, {});
   std::set<double> latitudes;
   for (int i = 0; i < fleet.size(); ++i) {

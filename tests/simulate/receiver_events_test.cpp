@@ -12,13 +12,9 @@
 
 using namespace std::chrono;
 
-namespace {
+#include "sim_time_at.h"
 
-SimTime at(const char* text) {
-  SimTime time;
-  EXPECT_TRUE(parseIsoTime(text, time));
-  return time;
-}
+namespace {
 
 SimTime after(SimTime start, double seconds) {
   return start + duration_cast<nanoseconds>(duration<double>(seconds));
