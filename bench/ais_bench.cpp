@@ -2,13 +2,13 @@
 // CPU with 200 vessels: fast-forwarded (CPU per simulated second) and live at 1 Hz for
 // EZZ_AIS_SECONDS (default 30) beside the GPS bursts.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "ais/ais_decoder.h"
+#include "live_run.h"
 #include "simulate/ais_traffic.h"
 #include "simulate/receiver_source.h"
 #include "transmit/send_session.h"
@@ -43,13 +43,6 @@ void BM_DecodeStaticInTwoFragments(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeStaticInTwoFragments);
 
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 SimTime startTime() {
   SimTime time;
   parseIsoTime("2026-06-01T12:00:00Z", time);
@@ -73,30 +66,6 @@ void BM_TrafficOf200VesselsPerSimulatedSecond(benchmark::State& state) {
       100 * (cpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TrafficOf200VesselsPerSimulatedSecond);
-
-class QuietTarget : public PostTarget {
- public:
-  void post(int, std::string, ReceiveTextKind, bool) override {}
-  void senderEnded() override {}
-};
-
-class NullOutput : public SendOutput {
- public:
-  WriteResult write(std::string_view bytes) override {
-    written += bytes.size();
-    return WriteResult::Written;
-  }
-  std::string lastError() const override { return ""; }
-  void startSender(std::function<void()> body) override { sender_ = std::thread(std::move(body)); }
-  void waitForSender() override {
-    if (sender_.joinable()) sender_.join();
-  }
-  ~NullOutput() override { waitForSender(); }
-  std::size_t written = 0;
-
- private:
-  std::thread sender_;
-};
 
 // The simulator as it runs: GPS bursts at 1 Hz with 200 vessels, live.
 void BM_LiveSimulatorWith200Vessels(benchmark::State& state) {

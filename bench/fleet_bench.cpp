@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "live_run.h"
 #include "simulate/fleet_mqtt_sink.h"
 
 using namespace std::chrono;
@@ -40,13 +41,6 @@ double residentBytes() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 // utime + stime of another process, in seconds.

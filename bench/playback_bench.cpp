@@ -17,6 +17,7 @@
 
 #include "link/port_record.h"
 #include "link/serial_link.h"
+#include "live_run.h"
 #include "nmea/receive_stamp.h"
 #include "transmit/pace_clock.h"
 #include "transmit/playback_source.h"
@@ -26,12 +27,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class QuietTarget : public PostTarget {
- public:
-  void post(int, std::string, ReceiveTextKind, bool) override {}
-  void senderEnded() override {}
-};
 
 // The port, with the time each write starts.
 class TimedOutput : public PortOutput {

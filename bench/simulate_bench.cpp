@@ -2,13 +2,13 @@
 // per second, and the live schedule: the burst start's offset from its epoch (median and p99)
 // and the CPU it takes, at 1 and 10 Hz. The live runs last EZZ_SCHEDULE_SECONDS (default 60).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "live_run.h"
 #include "simulate/receiver_source.h"
 #include "transmit/send_session.h"
 
@@ -91,45 +91,6 @@ void BM_NavigatedRouteBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_NavigatedRouteBurst);
 
-class QuietTarget : public PostTarget {
- public:
-  void post(int, std::string, ReceiveTextKind, bool) override {}
-  void senderEnded() override {}
-};
-
-// /dev/null, with the time each write starts.
-class TimedNullOutput : public SendOutput {
- public:
-  TimedNullOutput() : file_(std::fopen("/dev/null", "wb")) {}
-  ~TimedNullOutput() override {
-    waitForSender();
-    std::fclose(file_);
-  }
-  WriteResult write(std::string_view bytes) override {
-    starts.push_back(std::chrono::steady_clock::now());
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
-    std::fflush(file_);
-    return WriteResult::Written;
-  }
-  std::string lastError() const override { return ""; }
-  void startSender(std::function<void()> body) override { sender_ = std::thread(std::move(body)); }
-  void waitForSender() override {
-    if (sender_.joinable()) sender_.join();
-  }
-  std::vector<std::chrono::steady_clock::time_point> starts;
-
- private:
-  std::FILE* file_;
-  std::thread sender_;
-};
-
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 void BM_LiveSchedule(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0)) / 10;
   const char* configured = std::getenv("EZZ_SCHEDULE_SECONDS");
@@ -140,7 +101,7 @@ void BM_LiveSchedule(benchmark::State& state) {
     const RunStart start = runStartOf(scenario);
     const EpochSchedule schedule(start.utc, start.steady, rate);
     StoppablePaceClock clock;
-    TimedNullOutput output;
+    NullOutput output;
     QuietTarget target;
     SendSession session(output, clock, target);
     SendRequest request;

@@ -3,7 +3,6 @@
 // stream, and the simulated receiver's CPU at 10 Hz speaking nmea+ubx. The live run lasts
 // EZZ_SCHEDULE_SECONDS (default 20).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <new>
 #include <thread>
 
+#include "live_run.h"
 #include "nmea/nmea_decoder.h"
 #include "receive/ubx_receive.h"
 #include "simulate/receiver_source.h"
@@ -178,42 +178,6 @@ void UbxEpochWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(UbxEpochWrite);
-
-class QuietTarget : public PostTarget {
- public:
-  void post(int, std::string, ReceiveTextKind, bool) override {}
-  void senderEnded() override {}
-};
-
-class NullOutput : public SendOutput {
- public:
-  NullOutput() : file_(std::fopen("/dev/null", "wb")) {}
-  ~NullOutput() override {
-    waitForSender();
-    std::fclose(file_);
-  }
-  WriteResult write(std::string_view bytes) override {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
-    std::fflush(file_);
-    return WriteResult::Written;
-  }
-  std::string lastError() const override { return ""; }
-  void startSender(std::function<void()> body) override { sender_ = std::thread(std::move(body)); }
-  void waitForSender() override {
-    if (sender_.joinable()) sender_.join();
-  }
-
- private:
-  std::FILE* file_;
-  std::thread sender_;
-};
-
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
 
 // arg: 0 nmea, 2 nmea+ubx; at 10 Hz.
 void LiveCpuAt10Hz(benchmark::State& state) {
