@@ -21,25 +21,25 @@ step() { printf '\n=== [%ds] %s\n' "$((SECONDS - started))" "$*"; }
 
 step "fuzz build (clang, ASan + UBSan)"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DEZZ_FUZZ=ON -DEZZ_GUI=OFF -DEZZ_TESTS=OFF -DEZZ_BENCH=OFF \
+  -DEZZ_FUZZ=ON -DEZZ_UNITY=ON -DEZZ_GUI=OFF -DEZZ_TESTS=OFF -DEZZ_BENCH=OFF \
   -DEZZ_SANITIZE=address,undefined >/dev/null
 cmake --build build-fuzz -j"$jobs" --target ezz_fuzz_targets
 step "fuzz runs, 60 s"
 fuzz/run-fuzz.sh build-fuzz/fuzz "$corpus" 60
 
 step "sanitizer build (ASan + UBSan, no GUI)"
-cmake -S . -B build-asan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_SANITIZE=address,undefined >/dev/null
+cmake -S . -B build-asan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_UNITY=ON -DEZZ_SANITIZE=address,undefined >/dev/null
 cmake --build build-asan -j"$jobs"
 wait "$signalk_install" || { cat "$signalk_log"; exit 1; }
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 step "thread sanitizer build (core)"
-cmake -S . -B build-tsan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_SANITIZE=thread >/dev/null
+cmake -S . -B build-tsan -DEZZ_GUI=OFF -DEZZ_TESTS=ON -DEZZ_BENCH=OFF -DEZZ_UNITY=ON -DEZZ_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j"$jobs" --target ezz_core_tests
 ctest --test-dir build-tsan --output-on-failure -L core -j"$jobs"
 
 step "normal build"
-cmake -S . -B build -DEZZ_GUI=ON -DEZZ_TESTS=ON -DEZZ_BENCH=ON -DEZZ_SANITIZE= >/dev/null
+cmake -S . -B build -DEZZ_GUI=ON -DEZZ_TESTS=ON -DEZZ_BENCH=ON -DEZZ_UNITY=ON -DEZZ_SANITIZE= >/dev/null
 cmake --build build -j"$jobs"
 step "Debian package of the normal build"
 scripts/check-package.sh build "$corpus"

@@ -27,6 +27,13 @@ inline int freeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
+// The start time of the simulated runs that gpsd reads: a summer noon after the last leap second.
+inline constexpr const char* kRunStart = "2026-06-01T12:00:00Z";
+
+inline bool isReport(const nlohmann::json& report, const char* kind) {
+  return report.value("class", "") == kind;
+}
+
 inline bool gpsdAvailable() {
   return !findProgram("gpsd").empty() && !findProgram("gpspipe").empty();
 }

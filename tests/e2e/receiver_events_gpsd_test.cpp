@@ -12,8 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kStart = "2026-06-01T12:00:00Z";
-
 std::string linkPath(const char* name) {
   return std::filesystem::temp_directory_path() /
          ("ezz-" + std::string(name) + "-" + std::to_string(getpid()));
@@ -27,7 +25,7 @@ bool isFix(const nlohmann::json& report, int mode) {
 // Seconds into the run of a report, by the UTC it carries.
 double runSeconds(const nlohmann::json& report) {
   SimTime start, time;
-  parseIsoTime(kStart, start);
+  parseIsoTime(kRunStart, start);
   parseIsoTime(report["time"].get<std::string>(), time);
   return secondsBetween(start, time);
 }
@@ -38,7 +36,7 @@ double runSeconds(const nlohmann::json& report) {
 TEST(ReceiverEventsWithGpsd, AJammedRunHasModeOneDuringTheLossAndThreeAfter) {
   if (!gpsdAvailable()) GTEST_SKIP() << "gpsd and gpspipe are needed (Debian gpsd, gpsd-clients)";
   const std::string link = linkPath("jammed");
-  Process receiver({EZZ_CLI_PROGRAM, "simulate", "--port", "pty:" + link, "--start-time", kStart,
+  Process receiver({EZZ_CLI_PROGRAM, "simulate", "--port", "pty:" + link, "--start-time", kRunStart,
                     "--jam", "0,0.5", "--rate", "5", "--sentences", "GGA,GSA,RMC"});
   ASSERT_TRUE(receiver.waitForError("virtual port", 5s)) << receiver.errors();
   const GpsdReports result = gpsdReportsUntil(link, [](const std::vector<nlohmann::json>& reports) {
@@ -71,7 +69,7 @@ TEST(ReceiverEventsWithGpsd, AJammedRunHasModeOneDuringTheLossAndThreeAfter) {
 TEST(ReceiverEventsWithGpsd, ASpoofedRunsTpvFollowsTheReportedPosition) {
   if (!gpsdAvailable()) GTEST_SKIP() << "gpsd and gpspipe are needed (Debian gpsd, gpsd-clients)";
   const std::string link = linkPath("spoofed");
-  Process receiver({EZZ_CLI_PROGRAM, "simulate", "--port", "pty:" + link, "--start-time", kStart,
+  Process receiver({EZZ_CLI_PROGRAM, "simulate", "--port", "pty:" + link, "--start-time", kRunStart,
                     "--position", "48.1173,11.5167", "--spoof", "0,500,90,50", "--decimals", "6"});
   ASSERT_TRUE(receiver.waitForError("virtual port", 5s)) << receiver.errors();
   const GpsdReports result = gpsdReportsUntil(link, [](const std::vector<nlohmann::json>& reports) {

@@ -15,21 +15,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kStart = "2026-06-01T12:00:00Z";
-
 std::string linkPath() {
   return std::filesystem::temp_directory_path() / ("ezz-simulate-gpsd-" + std::to_string(getpid()));
-}
-
-bool isReport(const nlohmann::json& report, const char* kind) {
-  return report.value("class", "") == kind;
 }
 
 TEST(SimulatedReceiverWithGpsd, TpvFollowsTheModelAndSkyListsTheGsvSatellites) {
   if (!gpsdAvailable()) GTEST_SKIP() << "gpsd and gpspipe are needed (Debian gpsd, gpsd-clients)";
   const std::string link = linkPath();
   Process receiver({EZZ_CLI_PROGRAM, "simulate", "--port", "pty:" + link, "--position",
-                    "48.1173,11.5167", "--speed", "10", "--course", "090", "--start-time", kStart});
+                    "48.1173,11.5167", "--speed", "10", "--course", "090", "--start-time",
+                    kRunStart});
   ASSERT_TRUE(receiver.waitForError("virtual port", 5s)) << receiver.errors();
 
   // Two fixes in mode 3 (the first may come before gpsd has seen a whole burst) and a sky.
@@ -47,7 +42,7 @@ TEST(SimulatedReceiverWithGpsd, TpvFollowsTheModelAndSkyListsTheGsvSatellites) {
   ASSERT_TRUE(result.done) << result.failure;
 
   SimTime start;
-  ASSERT_TRUE(parseIsoTime(kStart, start));
+  ASSERT_TRUE(parseIsoTime(kRunStart, start));
   Scenario scenario;
   scenario.speed = 10;
   scenario.course = 90;

@@ -15,12 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kStart = "2026-06-01T12:00:00Z";
-
-bool isReport(const nlohmann::json& report, const char* kind) {
-  return report.value("class", "") == kind;
-}
-
 bool isFix(const nlohmann::json& report) {
   return isReport(report, "TPV") && report.value("mode", 0) == 3 && report.contains("lat");
 }
@@ -37,7 +31,7 @@ TEST(UbxReceiverWithGpsd, U_bloxDriverFixesOnTheTrackAndNavSatsUsedSatellites) {
       std::filesystem::temp_directory_path() / ("ezz-ubx-gpsd-" + std::to_string(getpid()));
   Process receiver({EZZ_CLI_PROGRAM, "simulate", "--port", "pty:" + link, "--protocol", "ubx",
                     "--position", "48.1173,11.5167", "--speed", "10", "--course", "090", "--rate",
-                    "4", "--start-time", kStart});
+                    "4", "--start-time", kRunStart});
   ASSERT_TRUE(receiver.waitForError("virtual port", 5s)) << receiver.errors();
 
   const GpsdReports result = gpsdReportsUntil(
@@ -58,7 +52,7 @@ TEST(UbxReceiverWithGpsd, U_bloxDriverFixesOnTheTrackAndNavSatsUsedSatellites) {
   ASSERT_TRUE(result.done) << result.failure;
 
   SimTime start;
-  ASSERT_TRUE(parseIsoTime(kStart, start));
+  ASSERT_TRUE(parseIsoTime(kRunStart, start));
   Scenario scenario;
   scenario.speed = 10;
   scenario.course = 90;

@@ -36,8 +36,6 @@ class DesktopUserTest : public MainWindowTest {
   std::string folder;
 };
 
-}  // namespace
-
 TEST_F(DesktopUserTest, APageTheOpenerCannotOpenIsReported) {
   const std::string stubs = folder + "/stubs";
   const std::string none = folder + "/none";
@@ -175,3 +173,5 @@ TEST_F(DesktopUserTest, EveryViewKeepsItsLastMebibyteFromALineStart) {
   EXPECT_TRUE(panel->valuesText->shownBytes() == lastMebibyte(values));
   EXPECT_TRUE(panel->bothValuesText->shownBytes() == lastMebibyte(values));
 }
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <GeographicLib/Geodesic.hpp>
 #include <cstdio>
 #include <fstream>
@@ -9,12 +10,11 @@
 #include <set>
 
 #include "ais/ais_decoder.h"
+#include "sim_time_at.h"
 
 using namespace std::chrono;
 
 namespace {
-
-const SimTime kStart = SimTime(seconds(1780315200));  // 2026-06-01T12:00:00Z
 
 struct Sent {
   double time;
@@ -29,7 +29,7 @@ std::map<std::uint32_t, std::vector<Sent>> run(AisTraffic& traffic, int seconds,
   AisDecoder decoder;
   for (int t = 0; t < seconds; ++t) {
     const std::string bytes = traffic.sentencesBetween(
-        kStart + std::chrono::seconds(t), kStart + std::chrono::seconds(t + 1), nullptr);
+        kRunStart + std::chrono::seconds(t), kRunStart + std::chrono::seconds(t + 1), nullptr);
     std::size_t start = 0;
     for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
       const std::string line = bytes.substr(start, end - start);
@@ -100,7 +100,7 @@ AisTarget vessel(std::uint32_t mmsi, bool classA, double speedKnots) {
 TEST(AisTraffic, EachClassReportsAtItsIntervals) {
   AisTraffic traffic(
       {vessel(244000001, true, 14), vessel(244000002, true, 14.1), vessel(244000003, false, 5)},
-      kStart);
+      kRunStart);
   auto sent = run(traffic, 400);
   // Phases 0, 0.2 and 0.4 s: each vessel's reports fall in the epoch of its whole second.
   const auto every = [](double period, double until) {
@@ -120,7 +120,7 @@ TEST(AisTraffic, EachClassReportsAtItsIntervals) {
 TEST(AisTraffic, MultiSentenceMessagesTakeSequentialIds) {
   std::vector<AisTarget> targets = makeAisTargets(12, 5, 53.5, 8.1, 3);
   for (AisTarget& target : targets) target.classA = true;
-  AisTraffic traffic(targets, kStart);
+  AisTraffic traffic(targets, kRunStart);
   std::vector<std::string> ids;
   run(traffic, 2, &ids);
   ASSERT_EQ(ids.size(), 12u);
@@ -128,13 +128,13 @@ TEST(AisTraffic, MultiSentenceMessagesTakeSequentialIds) {
 }
 
 TEST(AisTraffic, OwnShipIsReportedAsAivdoEachCall) {
-  AisTraffic traffic({}, kStart);
+  AisTraffic traffic({}, kRunStart);
   MotionState own;
   own.latitude = 53.5;
   own.longitude = 8.1;
   own.speed = 5;
   own.course = 90;
-  const std::string bytes = traffic.sentencesBetween(kStart, kStart + seconds(1), &own);
+  const std::string bytes = traffic.sentencesBetween(kRunStart, kRunStart + seconds(1), &own);
   AisDecoder decoder;
   ASSERT_EQ(decoder.decode(bytes.substr(0, bytes.find("\r\n"))), AisDecoder::Outcome::Message);
   EXPECT_TRUE(decoder.sentence().ownShip);
@@ -153,7 +153,9 @@ struct FileCase {
 class AisTargetFileTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(AisTargetFileTest, ReadsVesselsOrSaysWhatIsWrong) {
-  const std::string path = ::testing::TempDir() + "/ais_targets.csv";
+  // CTest runs each case as its own process at the same time: each writes its own file.
+  const std::string path =
+      ::testing::TempDir() + "/ais_targets-" + std::to_string(getpid()) + ".csv";
   std::ofstream(path) << GetParam().text;
   std::vector<AisTarget> targets;
   const std::string error = loadAisTargetFile(path, 1, targets);
@@ -183,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"244000001,SEA,53.5,8.1,10,360,A\n", "line 1: course not 0 to 359.9", 0}));
 
 TEST(AisTargetFile, NamesAreUpperCaseAndCutToTwentyCharacters) {
-  const std::string path = ::testing::TempDir() + "/ais_names.csv";
+  const std::string path = ::testing::TempDir() + "/ais_names-" + std::to_string(getpid()) + ".csv";
   std::ofstream(path) << "244000001,The very long name of a boat,53.5,8.1,1,2,B\n";
   std::vector<AisTarget> targets;
   ASSERT_EQ(loadAisTargetFile(path, 1, targets), "");

@@ -19,8 +19,6 @@ using namespace std::chrono;
 
 namespace {
 
-const SimTime kStart = at("2026-06-01T12:00:00Z");
-
 FleetSettings fleetOf(int count, int firstId = 1) {
   FleetSettings settings;
   settings.count = count;
@@ -38,12 +36,12 @@ double distanceM(double lat1, double lon1, double lat2, double lon2) {
 }
 
 TEST(Fleet, ReceiversStartSpreadOverTheAreaAlikeWhicheverProcessRunsThem) {
-  Fleet whole(Scenario{}, fleetOf(50), kStart, {}, {});
+  Fleet whole(Scenario{}, fleetOf(50), kRunStart, {}, {});
   // The second process runs ids 21 to 30 of the same fleet.
-  Fleet part(Scenario{}, fleetOf(10, 21), kStart, {}, {});
+  Fleet part(Scenario{}, fleetOf(10, 21), kRunStart, {}, {});
   double farthest = 0;
   for (int i = 0; i < whole.size(); ++i) {
-    const MotionState m = whole.stateAt(i, kStart).motion;
+    const MotionState m = whole.stateAt(i, kRunStart).motion;
     const double fromCentre = distanceM(48.0, 11.0, m.latitude, m.longitude);
     EXPECT_LE(fromCentre, 2000.5) << whole.id(i);
     farthest = std::max(farthest, fromCentre);
@@ -53,25 +51,25 @@ TEST(Fleet, ReceiversStartSpreadOverTheAreaAlikeWhicheverProcessRunsThem) {
   EXPECT_GT(farthest, 1000);  // spread, not heaped at the centre
   for (int i = 0; i < part.size(); ++i) {
     EXPECT_EQ(part.id(i), whole.id(i + 20));
-    const MotionState a = part.stateAt(i, kStart).motion;
-    const MotionState b = whole.stateAt(i + 20, kStart).motion;
+    const MotionState a = part.stateAt(i, kRunStart).motion;
+    const MotionState b = whole.stateAt(i + 20, kRunStart).motion;
     EXPECT_DOUBLE_EQ(a.latitude, b.latitude);
     EXPECT_DOUBLE_EQ(a.course, b.course);
   }
-  const MotionState first = whole.stateAt(0, kStart).motion;
-  const MotionState second = whole.stateAt(1, kStart).motion;
+  const MotionState first = whole.stateAt(0, kRunStart).motion;
+  const MotionState second = whole.stateAt(1, kRunStart).motion;
   EXPECT_NE(first.latitude, second.latitude);
 }
 
 TEST(Fleet, ReceiversMoveAtTheirSpeedAndTurnBackAtTheEdge) {
-  Fleet fleet(Scenario{}, fleetOf(20), kStart, {}, {});
+  Fleet fleet(Scenario{}, fleetOf(20), kRunStart, {}, {});
   std::vector<MotionState> last;
-  for (int i = 0; i < fleet.size(); ++i) last.push_back(fleet.stateAt(i, kStart).motion);
+  for (int i = 0; i < fleet.size(); ++i) last.push_back(fleet.stateAt(i, kRunStart).motion);
   int turned = 0;
   // An hour at 1 Hz: 10 to 30 m/s crosses a 2 km area many times.
   for (int second = 1; second <= 3600; ++second) {
     for (int i = 0; i < fleet.size(); ++i) {
-      const MotionState now = fleet.stateAt(i, kStart + seconds(second)).motion;
+      const MotionState now = fleet.stateAt(i, kRunStart + seconds(second)).motion;
       const double moved =
           distanceM(last[i].latitude, last[i].longitude, now.latitude, now.longitude);
       ASSERT_LE(distanceM(48.0, 11.0, now.latitude, now.longitude), 2000.5) << fleet.id(i);
@@ -93,12 +91,12 @@ TEST(Fleet, OneReceiverWithoutAFleetStartsAtThePositionWithItsSpeedAndCourse) {
   scenario.longitude = 11.0;
   scenario.speed = 12;
   scenario.course = 90;
-  Fleet single(scenario, FleetSettings{}, kStart, {}, {});
+  Fleet single(scenario, FleetSettings{}, kRunStart, {}, {});
   ASSERT_EQ(single.size(), 1);
-  const MotionState start = single.stateAt(0, kStart).motion;
+  const MotionState start = single.stateAt(0, kRunStart).motion;
   EXPECT_NEAR(start.latitude, 48.0, 1e-9);
   EXPECT_NEAR(start.longitude, 11.0, 1e-9);
-  const MotionState later = single.stateAt(0, kStart + seconds(10)).motion;
+  const MotionState later = single.stateAt(0, kRunStart + seconds(10)).motion;
   EXPECT_NEAR(later.speed, 12, 1e-4);
   EXPECT_NEAR(later.course, 90, 1e-4);
   EXPECT_NEAR(distanceM(48.0, 11.0, later.latitude, later.longitude), 120, 0.1);
@@ -108,11 +106,12 @@ TEST(Fleet, OnARouteEveryReceiverFollowsItFromItsOwnPoint) {
   Scenario scenario;
   scenario.speed = 10;
   scenario.routeEnd = RouteEnd::Loop;
-  const std::vector<RoutePoint> route = {{48.0, 11.0, {}, {}, {}, {}}, {48.01, 11.0, {}, {}, {}, {}}};
-  Fleet fleet(scenario, fleetOf(5), kStart, route, {});
+  const std::vector<RoutePoint> route = {{48.0, 11.0, {}, {}, {}, {}},
+                                         {48.01, 11.0, {}, {}, {}, {}}};
+  Fleet fleet(scenario, fleetOf(5), kRunStart, route, {});
   std::set<double> latitudes;
   for (int i = 0; i < fleet.size(); ++i) {
-    const MotionState m = fleet.stateAt(i, kStart).motion;
+    const MotionState m = fleet.stateAt(i, kRunStart).motion;
     EXPECT_NEAR(m.longitude, 11.0, 1e-9);
     EXPECT_GE(m.latitude, 48.0 - 1e-9);
     EXPECT_LE(m.latitude, 48.01 + 1e-9);
@@ -142,11 +141,11 @@ TEST(FleetSource, EveryBurstIsTaggedWithItsReceiverAndCarriesItsOwnTime) {
   SendSession session{output, clock, target};
   Scenario scenario;
   scenario.sentences = {SentenceKind::GGA, SentenceKind::RMC};
-  auto fleet = std::make_shared<Fleet>(scenario, fleetOf(3), kStart, std::vector<RoutePoint>{},
+  auto fleet = std::make_shared<Fleet>(scenario, fleetOf(3), kRunStart, std::vector<RoutePoint>{},
                                        std::vector<AlmanacEntry>{});
   SendRequest request;
   request.source =
-      std::make_unique<FleetSource>(fleet, RunStart{kStart, clock.now()}, RunLimits{2, 0});
+      std::make_unique<FleetSource>(fleet, RunStart{kRunStart, clock.now()}, RunLimits{2, 0});
   ASSERT_TRUE(session.start(std::move(request)));
   session.wait();
   ASSERT_EQ(output.writes.size(), 6u);
@@ -172,11 +171,11 @@ class CollectingSink : public FleetSink {
 };
 
 TEST(RunFleet, CountsWholeEpochsAndStopsOnTheClock) {
-  Fleet fleet(Scenario{}, fleetOf(4), kStart, {}, {});
+  Fleet fleet(Scenario{}, fleetOf(4), kRunStart, {}, {});
   FakePaceClock clock;
   CollectingSink sink;
   const FleetRunResult result =
-      runFleet(fleet, RunStart{kStart, clock.now()}, RunLimits{3, 0}, clock, sink);
+      runFleet(fleet, RunStart{kRunStart, clock.now()}, RunLimits{3, 0}, clock, sink);
   EXPECT_EQ(result.epochs, 3);
   ASSERT_EQ(sink.bursts.size(), 12u);
   EXPECT_EQ(sink.bursts[5].id, "rx00002");
@@ -187,7 +186,7 @@ TEST(RunFleet, CountsWholeEpochsAndStopsOnTheClock) {
   stopping.stopAtWait(5);
   CollectingSink cut;
   const FleetRunResult stopped =
-      runFleet(fleet, RunStart{kStart, stopping.now()}, RunLimits{}, stopping, cut);
+      runFleet(fleet, RunStart{kRunStart, stopping.now()}, RunLimits{}, stopping, cut);
   EXPECT_EQ(cut.bursts.size(), 6u);  // the first is due at once, without a wait
   EXPECT_EQ(stopped.epochs, 1);
 }

@@ -10,3 +10,6 @@ inline SimTime at(const char* text) {
   EXPECT_TRUE(parseIsoTime(text, time));
   return time;
 }
+
+// The start of the runs that need no particular day: a summer noon, after the last leap second.
+inline const SimTime kRunStart = SimTime(std::chrono::seconds(1780315200));  // 2026-06-01T12:00:00Z
