@@ -16,6 +16,11 @@ void AppState::appendToLog(std::string_view text) const {
   ::appendToLog(std::string(logPath.fn_str()), text);
 }
 
+void AppState::appendLogBytes(std::string_view bytes) const {
+  if (logTimestamps) return;
+  ::appendLogBytes(std::string(logPath.fn_str()), bytes);
+}
+
 wxFont makeTitleFont(wxFontWeight weight) {
   return wxFont(14, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight, false, "Tahoma");
 }

@@ -24,6 +24,8 @@ class AppState {
   // Appends the text to the log at logPath in text mode; a file that cannot be opened is
   // skipped without a word.
   void appendToLog(std::string_view text) const;
+  // The same for bytes already in the log's form (received UBX frames kept exactly).
+  void appendLogBytes(std::string_view bytes) const;
 
   wxColour getAccentColour() const { return accentColour; }
 

@@ -108,13 +108,13 @@ void MainWindow::senderEnded() {
 }
 
 void MainWindow::drainPosts() {
-  // The log file is opened once per turn for everything shown in it.
+  // The log file is opened once per turn for everything shown in it, in the log's form.
   std::string logged;
   for (const PostedText& posted : posts.takeAll()) {
     if (posted.kind == ReceiveTextKind::Echoed) feedLiveViewEcho(posted.text);
     showPosted(posted, logged);
   }
-  if (appState.logEnabled && !logged.empty()) appState.appendToLog(logged);
+  if (appState.logEnabled && !logged.empty()) appState.appendLogBytes(logged);
 }
 
 bool MainWindow::postsPending() {

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/receive_text_ctrl_ui.h"
+#include "platform/text_mode_file.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ ReceivePanel::ReceivePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 void ReceivePanel::appendText(std::string_view text, ReceiveTextKind kind, bool highlight) {
   std::string logged;
   showText(text, kind, highlight, logged);
-  if (appState.logEnabled) appState.appendToLog(logged);
+  if (appState.logEnabled) appState.appendLogBytes(logged);
 }
 
 void ReceivePanel::showText(std::string_view text, ReceiveTextKind kind, bool highlight,
@@ -115,12 +116,12 @@ void ReceivePanel::showText(std::string_view text, ReceiveTextKind kind, bool hi
     // The log keeps the bytes as they came; the views show frames in hex.
     const std::string shown = rawFrames.show(text);
     if (!shown.empty()) showFramed(shown, kind, highlight, about);
-    logged += text;
+    logged += logText.convert(text);
     return;
   }
   if (kind != ReceiveTextKind::Notice) {
     showFramed(text, kind, highlight, about);
-    logged += text;
+    logged += toTextMode(text);
     return;
   }
   // A notice neither runs on after earlier data nor lets the next data run on after it.
@@ -129,7 +130,7 @@ void ReceivePanel::showText(std::string_view text, ReceiveTextKind kind, bool hi
   notice += text;
   if (notice.back() != '\n') notice += '\n';
   showFramed(notice, kind, highlight, {});
-  logged += notice;
+  logged += toTextMode(notice);
 }
 
 void ReceivePanel::showFramed(std::string_view text, ReceiveTextKind kind, bool highlight,

@@ -11,6 +11,7 @@
 #include "app/receive_text_ctrl_ui.h"
 #include "link/post_target.h"
 #include "receive/raw_frame_text.h"
+#include "receive/receive_log.h"
 
 class wxPanel;
 class wxRadioButton;
@@ -24,8 +25,8 @@ class ReceivePanel : public wxWindow {
 
   // Shows the text and appends it to the receive log when logging is on.
   void appendText(std::string_view text, ReceiveTextKind kind, bool highlight);
-  // Shows the text and adds what was shown to logged (the caller logs it). A notice is shown
-  // on lines of its own.
+  // Shows the text and adds what was shown to logged, in the log's form (the caller logs it
+  // with appendLogBytes). A notice is shown on lines of its own.
   // about: the sentence a description or refusal is about, which the filter judges it by.
   void showText(std::string_view text, ReceiveTextKind kind, bool highlight, std::string& logged,
                 std::string_view about = {});
@@ -72,4 +73,6 @@ class ReceivePanel : public wxWindow {
   bool atLineStart = true;
   // Received bytes as shown: UBX frames in hex on lines of their own.
   RawFrameText rawFrames;
+  // Received bytes as logged: text in text mode, UBX frames exactly.
+  ReceivedLogText logText;
 };

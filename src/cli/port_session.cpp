@@ -151,7 +151,9 @@ void PrintingTarget::print(const std::string& text, ReceiveTextKind kind, bool s
     return;
   }
   // The window logs every text it shows; an echo only when Echo is ticked.
-  if (!logPath.empty() && (kind != ReceiveTextKind::Echoed || showEchoed)) {
+  if (!logPath.empty() && kind == ReceiveTextKind::Received) {
+    appendLogBytes(logPath, receivedLog_.convert(text));
+  } else if (!logPath.empty() && (kind != ReceiveTextKind::Echoed || showEchoed)) {
     appendToLog(logPath, text);
   }
 }

@@ -16,6 +16,7 @@
 #include "link/post_target.h"
 #include "link/serial_link.h"
 #include "link/serial_settings.h"
+#include "receive/receive_log.h"
 #include "receive/sentence_filter.h"
 #include "receive/stamped_log.h"
 #include "transmit/playback_source.h"
@@ -97,7 +98,8 @@ class PrintingTarget : public PostTarget {
   std::atomic<bool> outputBroken_ = false;
   std::atomic<bool> readFailed_ = false;
   std::unique_ptr<StampedLog> stampedLog_;
-  std::string unfinishedLine_;  // received bytes after the last line end, while filtering
+  ReceivedLogText receivedLog_;  // the plain log's received bytes, UBX frames kept exactly
+  std::string unfinishedLine_;   // received bytes after the last line end, while filtering
 };
 
 // Takes the posts of a session whose output carries the sentences alone (--output): the

@@ -35,16 +35,24 @@ std::size_t TextModeReader::read(char* buffer, std::size_t count) {
   return got;
 }
 
-bool appendTextMode(const std::string& path, std::string_view text) {
-  if (path.empty()) return false;
-  std::FILE* file = std::fopen(path.c_str(), "abe");
-  if (file == nullptr) return false;
+std::string toTextMode(std::string_view text) {
   std::string converted;
   converted.reserve(text.size() + text.size() / 16);
   for (const char c : text) {
     if (c == '\n') converted.push_back('\r');
     converted.push_back(c);
   }
-  const bool written = std::fwrite(converted.data(), 1, converted.size(), file) == converted.size();
+  return converted;
+}
+
+bool appendTextMode(const std::string& path, std::string_view text) {
+  return appendBytes(path, toTextMode(text));
+}
+
+bool appendBytes(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  std::FILE* file = std::fopen(path.c_str(), "abe");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
 }

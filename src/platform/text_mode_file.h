@@ -26,5 +26,9 @@ class TextModeReader {
   bool ended_ = false;
 };
 
+// text as text mode writes it: each LF as CR LF.
+std::string toTextMode(std::string_view text);
 // Appends text to the file at path, creating it if needed. False when it cannot be opened.
 bool appendTextMode(const std::string& path, std::string_view text);
+// Appends bytes exactly as they are, creating the file if needed.
+bool appendBytes(const std::string& path, std::string_view bytes);

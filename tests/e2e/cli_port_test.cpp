@@ -9,6 +9,7 @@
 #include "cli_run.h"
 #include "nmea/modern_decoder.h"
 #include "nmea/nmea_decoder.h"
+#include "ubx/ubx_frame.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -117,6 +118,24 @@ TEST(CliMonitor, PrintsWhatArrivesWithDescriptionsAndLogsLikeTheWindow) {
     return out;
   };
   EXPECT_EQ(readFile(log), textMode(notice) + textMode(kGga + "\r\n") + textMode(description));
+  std::filesystem::remove(log);
+}
+
+TEST(CliMonitor, TheLogKeepsAUbxFrameExactly) {
+  const std::string log = tempPath("ubx-log");
+  std::filesystem::remove(log);
+  OnVirtualPort run({"monitor", "--log", log});
+  ASSERT_NE(run.peer, nullptr) << run.program->errors();
+  // NAV-EOE whose payload holds a LF: text mode would put a CR before it and break the frame.
+  const std::string frame = ubxFrameOf(0x01, 0x61, std::string("\x0A\x0D\x24\x00", 4));
+  run.peer->write(kGga + "\r\n" + frame + kGga + "\r\n");
+  const auto deadline = Clock::now() + 5s;
+  while (readFile(log).find("NAV-EOE") == std::string::npos && Clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  run.program->signal(SIGINT);
+  EXPECT_EQ(run.program->wait(2s), 130);
+  // Descriptions may come between received pieces; the frame's own bytes stay together.
+  EXPECT_NE(readFile(log).find(frame), std::string::npos) << readFile(log);
   std::filesystem::remove(log);
 }
 

@@ -1,5 +1,5 @@
 // UBX in the window: a received frame shows in hex on a line of its own and is described, the
-// log keeps its bytes; the simulated receiver set to "Protocol" ubx answers a MON-VER poll.
+// log keeps its bytes exactly; the simulated receiver set to "Protocol" ubx answers a MON-VER poll.
 
 #include <wx/stattext.h>
 
@@ -67,13 +67,12 @@ TEST_F(ConnectedWindowTest, AReceivedUbxFrameShowsInHexAndIsDescribed) {
   EXPECT_EQ(panel->rawText->shownBytes(), gga + hexOf(eoe) + "\r\n" + gga);
   // As the user reads it: the frame's bytes in hex, no control pictures.
   EXPECT_NE(panel->rawText->shownText().Find(wxString(hexOf(eoe) + "\r\n$GPGGA")), wxNOT_FOUND);
-  // The log takes the bytes as they came (in its text mode, LF as CR LF), not the hex.
+  // The log takes the frame's bytes exactly, not the hex; the text around it in text mode (the
+  // descriptions it also takes may come between received pieces).
   std::ifstream log(logPath, std::ios::binary);
   const std::string logged((std::istreambuf_iterator<char>(log)), {});
-  std::string textMode;
-  for (const char byte : gga + eoe)
-    textMode += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
-  EXPECT_NE(logged.find(textMode), std::string::npos) << logged;
+  EXPECT_NE(logged.find(eoe), std::string::npos) << logged;
+  EXPECT_NE(logged.find(gga.substr(0, gga.size() - 1) + "\r\n"), std::string::npos) << logged;
   EXPECT_EQ(logged.find(hexOf(eoe)), std::string::npos) << logged;
   std::filesystem::remove(logPath);
 }

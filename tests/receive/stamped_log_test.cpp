@@ -21,9 +21,10 @@ TEST(StampedLogTest, EachLineStartsWithTheArrivalOfItsFirstByte) {
   StampedLog log("");
   const StampTime first = StampTime{sys_days{year{2024} / 5 / 1}} + 1s;
   const StampTime second = first + 250ms;
+  // In text mode, as the plain log: each LF as CR LF.
   EXPECT_EQ(log.stamped("$GPGGA,1*00\r\n$GPR", first),
-            "2024-05-01T00:00:01.000Z $GPGGA,1*00\r\n2024-05-01T00:00:01.000Z $GPR");
-  EXPECT_EQ(log.stamped("MC*00\r\n", second), "MC*00\r\n");
+            "2024-05-01T00:00:01.000Z $GPGGA,1*00\r\r\n2024-05-01T00:00:01.000Z $GPR");
+  EXPECT_EQ(log.stamped("MC*00\r\n", second), "MC*00\r\r\n");
   EXPECT_EQ(log.stamped("$", second), "2024-05-01T00:00:01.250Z $");
 }
 
