@@ -459,18 +459,39 @@ StatisticsPanel::StatisticsPanel(wxWindow* parent, const LiveViewData& data)
 }
 
 void StatisticsPanel::scrollTo(long row) {
-  const long last = static_cast<long>(data.statistics.rows.size()) - static_cast<long>(rowsShown_);
+  const long total =
+      static_cast<long>(data.statistics.rows.size() + data.statistics.aisMessages.size());
+  const long last = total - static_cast<long>(rowsShown_);
   firstRow_ = static_cast<std::size_t>(std::clamp(row, 0L, std::max(0L, last)));
   Refresh(false);
 }
 
+std::vector<StatisticsCells> statisticsTableRows(const StatisticsSnapshot& statistics) {
+  const auto number = [](std::uint64_t value) {
+    return wxString::Format("%llu", static_cast<unsigned long long>(value));
+  };
+  std::vector<StatisticsCells> rows;
+  rows.reserve(statistics.rows.size() + statistics.aisMessages.size());
+  for (const SentenceRow& row : statistics.rows) {
+    rows.push_back({bytesToWx(row.talker), bytesToWx(row.type), number(row.count),
+                    row.rateHz ? wxString::Format("%.2f", *row.rateHz) : wxString("-"),
+                    number(row.checksumInvalid), number(row.checksumMissing), number(row.refused),
+                    number(row.bytes)});
+  }
+  for (const auto& [type, count] : statistics.aisMessages) {
+    rows.push_back(
+        {"AIS", wxString::Format(_("type %d"), type), number(count), "-", "-", "-", "-", "-"});
+  }
+  return rows;
+}
+
 void StatisticsPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& area) {
-  static const wxString kHeadings[] = {_("Talker"),  _("Type"),   _("Count"),   _("Rate Hz"),
-                                       _("Bad sum"), _("No sum"), _("Refused"), _("Bytes")};
-  constexpr std::size_t kColumns = std::size(kHeadings);
+  static const StatisticsCells kHeadings = {_("Talker"),  _("Type"),   _("Count"),   _("Rate Hz"),
+                                            _("Bad sum"), _("No sum"), _("Refused"), _("Bytes")};
+  constexpr std::size_t kColumns = std::tuple_size_v<StatisticsCells>;
   const double columnWidth = area.m_width / kColumns;
   const double lineHeight = 16;
-  const auto drawRow = [&](const wxString(&cells)[kColumns], double y) {
+  const auto drawRow = [&](const StatisticsCells& cells, double y) {
     for (std::size_t column = 0; column < kColumns; ++column) {
       context.DrawText(cells[column], area.m_x + columnWidth * static_cast<double>(column), y);
     }
@@ -481,7 +502,8 @@ void StatisticsPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& are
   double y = area.m_y + lineHeight + 2;
   const StatisticsSnapshot& statistics = data.statistics;
   const double lastRowY = area.m_y + area.m_height - 2 * lineHeight;
-  const std::size_t total = statistics.rows.size();
+  const std::vector<StatisticsCells> rows = statisticsTableRows(statistics);
+  const std::size_t total = rows.size();
   rowsShown_ = static_cast<std::size_t>(std::max(1.0, std::floor((lastRowY - y) / lineHeight) + 1));
   firstRow_ = std::min(firstRow_, total > rowsShown_ ? total - rowsShown_ : 0);
   // The bar appears only when the rows do not all fit.
@@ -491,18 +513,7 @@ void StatisticsPanel::draw(wxGraphicsContext& context, const wxRect2DDouble& are
       GetScrollThumb(wxVERTICAL) != static_cast<int>(rowsShown_))
     SetScrollbar(wxVERTICAL, static_cast<int>(firstRow_), static_cast<int>(rowsShown_), range);
   for (std::size_t index = firstRow_; index < total && index < firstRow_ + rowsShown_; ++index) {
-    const SentenceRow& row = statistics.rows[index];
-    const wxString cells[kColumns] = {
-        bytesToWx(row.talker),
-        bytesToWx(row.type),
-        wxString::Format("%llu", static_cast<unsigned long long>(row.count)),
-        row.rateHz ? wxString::Format("%.2f", *row.rateHz) : wxString("-"),
-        wxString::Format("%llu", static_cast<unsigned long long>(row.checksumInvalid)),
-        wxString::Format("%llu", static_cast<unsigned long long>(row.checksumMissing)),
-        wxString::Format("%llu", static_cast<unsigned long long>(row.refused)),
-        wxString::Format("%llu", static_cast<unsigned long long>(row.bytes)),
-    };
-    drawRow(cells, y);
+    drawRow(rows[index], y);
     y += lineHeight;
   }
   context.SetFont(panelFont(9, wxFONTWEIGHT_BOLD), textColour());

@@ -8,8 +8,10 @@
 #include <wx/graphics.h>
 #include <wx/window.h>
 
+#include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "receive/receiver_view_model.h"
 #include "receive/sentence_statistics.h"
@@ -129,6 +131,12 @@ class StatisticsPanel : public LiveViewPanel {
   std::size_t firstRow_ = 0;
   std::size_t rowsShown_ = 0;
 };
+
+// The cells of the statistics table: a row for each talker and type, then one for each AIS
+// message type completed ("AIS", "type 1", its count; "-" elsewhere, since its sentences are
+// already counted in the VDM and VDO rows).
+using StatisticsCells = std::array<wxString, 8>;
+std::vector<StatisticsCells> statisticsTableRows(const StatisticsSnapshot& statistics);
 
 // The colour of a signal-to-noise ratio: red when weak, through orange and yellow, to green.
 wxColour signalColour(int signalToNoise);

@@ -87,8 +87,24 @@ TEST_F(ConnectedWindowTest, AisVesselsAreDescribedAndDrawnAroundOwnShip) {
       << values;
   EXPECT_NE(values.find("Class A position report: MMSI 371255000"), std::string::npos) << values;
 
+  // The table counts the completed messages by type below the sentences that carried them.
+  ASSERT_TRUE(
+      pumpUntil([&] { return window->liveStatistics().snapshot().aisMessages.size() == 2; }));
+  const std::vector<StatisticsCells> rows =
+      statisticsTableRows(window->liveStatistics().snapshot());
+  ASSERT_EQ(rows.size(), 4u);
+  const auto row = [&](std::size_t index, std::size_t columns) {
+    wxString text = rows[index][0];
+    for (std::size_t column = 1; column < columns; ++column) text += " " + rows[index][column];
+    return text.ToStdString();
+  };
+  EXPECT_EQ(row(0, 3), "AI VDM 3");
+  EXPECT_EQ(row(2, 8), "AIS type 1 1 - - - - -");
+  EXPECT_EQ(row(3, 3), "AIS type 5 1");
+
   view->refresh();
   pumpEvents(std::chrono::milliseconds(300));
+  EXPECT_GE(view->statisticsTable->rowsShown(), rows.size());
   EXPECT_GT(vesselPixels(view), 20);
   const wxString picture = wxString(EZZ_BUILD_DIR) + "/live_view_ais.png";
   EXPECT_TRUE(view->picture().SaveFile(picture, wxBITMAP_TYPE_PNG)) << picture;
