@@ -3,8 +3,8 @@
 simulator's sentences over UDP on loopback: it must see own ship's position and every simulated
 AIS vessel, with its position and name, under vessels/urn:mrn:imo:mmsi:MMSI.
 
-The server is started on free loopback ports with mDNS and its other interfaces off, before the
-simulator, so that it hears the vessels' first static reports; both are stopped at the end.
+The server is started on free loopback ports, with mDNS and its other interfaces off and every
+socket bound to 127.0.0.1 (loopback_only.js), before the simulator, so that it hears the vessels' first static reports; both are stopped at the end.
 """
 import argparse
 import json
@@ -87,8 +87,9 @@ def main():
         }
         with open(os.path.join(config, "settings.json"), "w") as out:
             json.dump(settings, out)
-        server = subprocess.Popen(["node", program, "-c", config], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.PIPE, text=True)
+        loopback_only = os.path.join(os.path.dirname(os.path.abspath(__file__)), "loopback_only.js")
+        server = subprocess.Popen(["node", "-r", loopback_only, program, "-c", config],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         simulator = None
         try:
             deadline = time.monotonic() + 40
