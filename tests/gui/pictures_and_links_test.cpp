@@ -48,8 +48,6 @@ class LinksTest : public MainWindowTest {
   bool browserWorks = true;
 };
 
-}  // namespace
-
 TEST_F(MainWindowTest, PicturesLoadFromTheEmbeddedResource) {
   const wxBitmap logo = wxXmlResource::Get()->LoadBitmap("CZERIvoView::vexalogo");
   const wxBitmap splash = wxXmlResource::Get()->LoadBitmap("CZERIvoView::gpssplash");
@@ -150,3 +148,5 @@ TEST(Splash, ShowsAtStartAndClosesItself) {
   window->Destroy();
   pumpUntil([] { return wxTopLevelWindows.IsEmpty(); }, std::chrono::seconds(5));
 }
+
+}  // namespace

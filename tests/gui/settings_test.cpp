@@ -41,8 +41,6 @@ class SettingsTest : public MainWindowTest {
   std::string path;
 };
 
-}  // namespace
-
 TEST_F(SettingsTest, TheNextStartHasWhatTheUserLeft) {
   window->rememberSettingsIn(path);  // nothing kept yet: the defaults
   EXPECT_TRUE(window->modernDecodingBox->GetValue());
@@ -99,3 +97,5 @@ TEST_F(SettingsTest, AMissingOrDamagedFileGivesTheDefaults) {
     EXPECT_TRUE(window->IsShown());
   }
 }
+
+}  // namespace

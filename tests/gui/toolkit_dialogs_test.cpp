@@ -66,8 +66,6 @@ class ToolkitDialogsTest : public ConnectedWindowTest {
   std::string elsewhere;  // a folder other than the working one
 };
 
-}  // namespace
-
 TEST_F(ToolkitDialogsTest, MessageBoxesShowTheirCaptionAsTitle) {
   struct Case {
     const char* name;
@@ -117,3 +115,5 @@ TEST_F(ToolkitDialogsTest, LogIsWrittenAtAPathTypedInTheChooser) {
   EXPECT_FALSE(std::filesystem::exists("typed-log.txt"));
   std::filesystem::remove("typed-log.txt");
 }
+
+}  // namespace

@@ -66,8 +66,6 @@ class ViewSelectionTest : public MainWindowTest {
   wxUIActionSimulator user;
 };
 
-}  // namespace
-
 TEST_F(ViewSelectionTest, DragSelectsAndCtrlCCopiesAsTheViewShowsIt) {
   user.MouseMove(onRow(0, 1));
   settle();
@@ -163,3 +161,5 @@ TEST_F(ViewSelectionTest, TheContextMenuSelectsAllAndClears) {
   EXPECT_EQ(view->shownBytes(), "");
   EXPECT_EQ(window->receivePanel->valuesText->shownBytes(), "");
 }
+
+}  // namespace
