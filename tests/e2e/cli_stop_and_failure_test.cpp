@@ -159,7 +159,8 @@ TEST(CliMonitor, AVanishedDeviceIsNamedAndEndsIt) {
   fcntl(line.near->fd(), F_SETFD, FD_CLOEXEC);  // only the test holds the other side
   Process program({EZZ_CLI_PROGRAM, "monitor", "--port", line.devicePath});
   line.near->write("$A\r\n");
-  std::this_thread::sleep_for(300ms);
+  // Read before the hang-up, however slowly the program starts on a loaded machine.
+  ASSERT_TRUE(program.waitForOutput("$A\r\n", 10s)) << program.errors();
   line.near.reset();  // hung up, as an unplugged adapter
   EXPECT_EQ(program.wait(3s), 1);
   EXPECT_EQ(program.output(), "$A\r\n");

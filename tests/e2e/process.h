@@ -77,15 +77,25 @@ class Process {
 
   // Waits until standard error holds text.
   bool waitForError(const std::string& text, std::chrono::milliseconds limit) {
+    return waitFor(errors_, text, limit);
+  }
+  // Waits until standard output holds text.
+  bool waitForOutput(const std::string& text, std::chrono::milliseconds limit) {
+    return waitFor(output_, text, limit);
+  }
+
+ private:
+  bool waitFor(const std::string& stream, const std::string& text,
+               std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (errors().find(text) == std::string::npos) {
+    collect(0);
+    while (stream.find(text) == std::string::npos) {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       collect(10);
     }
     return true;
   }
 
- private:
   void collect(int timeoutMs) {
     pollfd entries[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
     if (poll(entries, 2, timeoutMs) <= 0) return;
