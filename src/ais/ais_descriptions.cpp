@@ -192,6 +192,8 @@ std::string describeAisMessage(const AisMessage& message) {
       d.text("callsign", "call sign ");
       d.shipType();
       d.dimensions();
+      if (d.has("mothership_mmsi"))
+        d.add("mother ship MMSI " + formatted("%.0f", d.number("mothership_mmsi")));
       break;
     case 27:
       d.status();

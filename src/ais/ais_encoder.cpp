@@ -92,7 +92,8 @@ bool encodeAisMessage(const AisMessage& message, AisBits& out) {
   if (type == nullptr) return false;
   out.clear();
   for (const AisFieldRow& row : aisHeaderFields()) write(message, row, out);
-  for (const AisFieldRow& row : type->fields) {
+  for (const AisFieldRow& row :
+       aisFieldsOf(*type, static_cast<std::uint32_t>(message.number("mmsi")))) {
     if (row.kind == AisFieldKind::NameExtension) continue;
     // Spare bits between fields stay zero.
     while (out.size() < row.start) out.append(0, 1);

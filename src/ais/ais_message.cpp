@@ -127,6 +127,6 @@ bool decodeAisMessage(const AisBits& bits, AisMessage& out) {
                 " bits expected, " + std::to_string(bits.size()) + " received";
     return true;
   }
-  for (const AisFieldRow& row : type->fields) read(bits, row, out.values);
+  for (const AisFieldRow& row : aisFieldsOf(*type, out.mmsi)) read(bits, row, out.values);
   return true;
 }

@@ -117,6 +117,16 @@ constexpr AisFieldRow kStaticPartB[] = {
     {"to_port", 150, 6, K::Unsigned}, {"to_starboard", 156, 6, K::Unsigned},
 };
 
+constexpr AisFieldRow kAuxiliaryCraftPartB[] = {
+    {"partno", 38, 2, K::Unsigned},
+    {"shiptype", 40, 8, K::Unsigned},
+    {"vendorid", 48, 18, K::Text},
+    {"model", 66, 4, K::Unsigned},
+    {"serial", 70, 20, K::Unsigned},
+    {"callsign", 90, 42, K::Text},
+    {"mothership_mmsi", 132, 30, K::Unsigned},
+};
+
 constexpr AisFieldRow kLongRange[] = {
     {"accuracy", 38, 1, K::Flag},         {"raim", 39, 1, K::Flag},
     {"status", 40, 4, K::Unsigned},       {"lon", 44, 18, K::CoarseCoordinate},
@@ -137,7 +147,7 @@ constexpr AisTypeRow kTypes[] = {
     {21, -1, "Aid to navigation report", 272, 365, kAidToNavigation},
     // Part A is 160 bits; many transmitters pad it to the 168 of part B.
     {24, 0, "Class B static data, part A", 160, 173, kStaticPartA},
-    {24, 1, "Class B static data, part B", 168, 173, kStaticPartB},
+    {24, 1, "Class B static data, part B", 168, 173, kStaticPartB, kAuxiliaryCraftPartB},
     {27, -1, "Long-range position report", 96, 101, kLongRange},
 };
 
@@ -149,6 +159,12 @@ std::span<const AisFieldRow> aisHeaderFields() {
 
 std::span<const AisTypeRow> aisTypeRows() {
   return kTypes;
+}
+
+std::span<const AisFieldRow> aisFieldsOf(const AisTypeRow& row, std::uint32_t mmsi) {
+  const bool auxiliaryCraft = mmsi / 10000000 == 98;
+  return auxiliaryCraft && !row.auxiliaryCraftFields.empty() ? row.auxiliaryCraftFields
+                                                             : row.fields;
 }
 
 const AisTypeRow* aisTypeRow(int type, int part) {

@@ -35,6 +35,9 @@ struct AisTypeRow {
   std::uint16_t minimumBits;
   std::uint16_t maximumBits;  // a message may run up to 5 bits over its type's length
   std::span<const AisFieldRow> fields;
+  // Type 24 part B of an auxiliary craft (MMSI 98MIDxxxx): its mother ship's MMSI where the
+  // dimensions stand otherwise. Empty for every other row.
+  std::span<const AisFieldRow> auxiliaryCraftFields = {};
 };
 
 // type, repeat, mmsi: the start of every message.
@@ -43,3 +46,5 @@ std::span<const AisFieldRow> aisHeaderFields();
 const AisTypeRow* aisTypeRow(int type, int part);
 // Every row, in type order.
 std::span<const AisTypeRow> aisTypeRows();
+// The fields of a message of row's type from the station mmsi.
+std::span<const AisFieldRow> aisFieldsOf(const AisTypeRow& row, std::uint32_t mmsi);

@@ -167,6 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {"to_stern", 15.0},
                      {"to_port", 0.0},
                      {"to_starboard", 5.0}}},
+        // An auxiliary craft (MMSI 98MIDxxxx) gives its mother ship where others give dimensions.
+        MessageCase{{"!AIVDM,1,1,,B,H>aa>2DUCBD830q4;ijkl0>RjD10,0*39"},
+                    {{"type", 24.0},
+                     {"mmsi", 983191049.0},
+                     {"partno", 1.0},
+                     {"shiptype", 37.0},
+                     {"callsign", "DK1234"},
+                     {"mothership_mmsi", 244000001.0}}},
         // gpsd prints type 27's coordinates to a tenth of a degree: 137.0, 4.8.
         MessageCase{{"!AIVDM,1,1,,B,K35E2bAE19PFdLbL,0*61"},
                     {{"type", 27.0},
@@ -292,6 +300,9 @@ TEST(AisDescription, SaysWhatAUserNeedsInWords) {
            Case{{"!AIVDM,1,1,,B,H42O55lti4h830qD3nink000?050,0*0C"},
                 "Class B static data, part B: MMSI 271041815, call sign TC6163, passenger, 15 m "
                 "by 5 m"},
+           Case{{"!AIVDM,1,1,,B,H>aa>2DUCBD830q4;ijkl0>RjD10,0*39"},
+                "Class B static data, part B: MMSI 983191049, call sign DK1234, pleasure craft, "
+                "mother ship MMSI 244000001"},
        }) {
     AisDecoder decoder;
     for (const char* sentence : c.sentences) decoder.decode(sentence);
