@@ -118,11 +118,17 @@ std::pair<double, double> AisTarget::positionAfter(double seconds) const {
 }
 
 std::vector<AisTarget> makeAisTargets(int count, double rangeMiles, double latitude,
-                                      double longitude, std::uint64_t seed) {
+                                      double longitude, std::uint64_t seed,
+                                      const std::vector<AisTarget>& others) {
   std::mt19937_64 random(seed ^ 0xA15A15A15ull);
   std::set<std::uint32_t> mmsis;
   std::set<std::string> names;
   std::set<std::string> callsigns;
+  for (const AisTarget& other : others) {
+    mmsis.insert(other.mmsi);
+    names.insert(other.name);
+    callsigns.insert(other.callsign);
+  }
   std::vector<AisTarget> targets;
   for (int i = 0; i < count; ++i) {
     AisTarget target;
@@ -211,8 +217,8 @@ std::string aisTargetsOf(const Scenario& scenario, double latitude, double longi
     const std::string error = loadAisTargetFile(scenario.aisFile, scenario.seed, out);
     if (!error.empty()) return error;
   }
-  std::vector<AisTarget> made =
-      makeAisTargets(scenario.aisTargets, scenario.aisRange, latitude, longitude, scenario.seed);
+  std::vector<AisTarget> made = makeAisTargets(scenario.aisTargets, scenario.aisRange, latitude,
+                                               longitude, scenario.seed, out);
   out.insert(out.end(), made.begin(), made.end());
   return "";
 }

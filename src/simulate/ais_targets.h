@@ -30,9 +30,11 @@ struct AisTarget {
 };
 
 // count vessels within rangeMiles nautical miles of (latitude, longitude), on straight courses
-// at 0 to 20 kn; 80 % Class A. The same seed gives the same vessels.
+// at 0 to 20 kn; 80 % Class A. The same seed gives the same vessels. None takes the MMSI, name or
+// call sign of a vessel in others (those of a file).
 std::vector<AisTarget> makeAisTargets(int count, double rangeMiles, double latitude,
-                                      double longitude, std::uint64_t seed);
+                                      double longitude, std::uint64_t seed,
+                                      const std::vector<AisTarget>& others = {});
 
 // Reads "mmsi,name,lat,lon,speed_kn,course,class" lines (class A or B; a first line that is not
 // a vessel is a header); call signs and dimensions come from the seed. "" or what is wrong, with

@@ -88,6 +88,18 @@ TEST(AisTargets, AreUniquePlausibleAndRepeatableFromTheSeed) {
   EXPECT_NE(makeAisTargets(200, 5, 53.5, 8.1, 8)[0].mmsi, targets[0].mmsi);
 }
 
+TEST(AisTargets, MadeUpVesselsTakeNoMmsiNameOrCallSignOfTheFilesOnes) {
+  // The same seed would give these very vessels again.
+  const std::vector<AisTarget> fromFile = makeAisTargets(3, 5, 53.5, 8.1, 7);
+  for (const AisTarget& made : makeAisTargets(3, 5, 53.5, 8.1, 7, fromFile)) {
+    for (const AisTarget& other : fromFile) {
+      EXPECT_NE(made.mmsi, other.mmsi);
+      EXPECT_NE(made.name, other.name);
+      EXPECT_NE(made.callsign, other.callsign);
+    }
+  }
+}
+
 AisTarget vessel(std::uint32_t mmsi, bool classA, double speedKnots) {
   AisTarget target;
   target.mmsi = mmsi;
