@@ -26,7 +26,7 @@ LiveViewFrame::LiveViewFrame(wxWindow* parent, const ReceiverViewModel& receiver
   rows->Add(top, 1, wxEXPAND);
   rows->Add(bottom, 1, wxEXPAND);
   SetSizer(rows);
-  SetMinSize(wxSize(600, 420));
+  SetMinSize(wxSize(kMinimumWidth, kMinimumHeight));
   Bind(wxEVT_CLOSE_WINDOW, &LiveViewFrame::onClose, this);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { refresh(); });
   refresh();

@@ -13,6 +13,8 @@
 class LiveViewFrame : public wxFrame {
  public:
   static constexpr int kRefreshMilliseconds = 200;
+  static constexpr int kMinimumWidth = 600;
+  static constexpr int kMinimumHeight = 420;
 
   // The models must outlive the window; onClosed runs when the window closes.
   LiveViewFrame(wxWindow* parent, const ReceiverViewModel& receiver,

@@ -238,6 +238,8 @@ class MainWindow : public wxDialog, public PostTarget {
   std::shared_ptr<UbxCommandInbox> ubxCommands = std::make_shared<UbxCommandInbox>();
   std::atomic<bool> ubxCommandsOpen = false;
   LiveViewFrame* liveView_ = nullptr;
+  // Where the live view stood when it last closed, or as the settings kept it; empty: its own.
+  wxRect liveViewPlace;
   PlaybackProgress playbackProgress;
   std::mutex stampedLogMutex;
   std::unique_ptr<StampedLog> stampedLog;  // guarded by stampedLogMutex

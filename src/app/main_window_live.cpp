@@ -12,8 +12,10 @@ void MainWindow::openLiveView() {
   liveTap.setEnabled(true);
   liveView_ = new LiveViewFrame(this, liveModel, liveCounts, [this] {
     liveTap.setEnabled(false);
+    liveViewPlace = liveView_->GetRect();
     liveView_ = nullptr;
   });
+  if (!liveViewPlace.IsEmpty()) liveView_->SetSize(liveViewPlace);
   liveView_->Show();
 }
 

@@ -16,6 +16,7 @@
 #include <regex>
 #include <string>
 
+#include "app/live_view_frame.h"
 #include "app/main_window.h"
 #include "app/receive_panel_ui.h"
 
@@ -109,6 +110,17 @@ void MainWindow::rememberSettingsIn(const wxString& path) {
                          static_cast<int>(config.ReadLong("Window/Y", -1)));
   // Only where a screen shows it: a screen taken away since leaves the window centred.
   if (wxDisplay::GetFromPoint(position) != wxNOT_FOUND) Move(position);
+
+  // The live view, which can be resized, comes back where it was and as large, if it fits.
+  const wxRect liveView(static_cast<int>(config.ReadLong("LiveView/X", -1)),
+                        static_cast<int>(config.ReadLong("LiveView/Y", -1)),
+                        static_cast<int>(config.ReadLong("LiveView/Width", 0)),
+                        static_cast<int>(config.ReadLong("LiveView/Height", 0)));
+  const int screen = wxDisplay::GetFromPoint(liveView.GetPosition());
+  if (screen != wxNOT_FOUND && liveView.width >= LiveViewFrame::kMinimumWidth &&
+      liveView.height >= LiveViewFrame::kMinimumHeight &&
+      wxDisplay(screen).GetGeometry().Contains(liveView.GetBottomRight()))
+    liveViewPlace = liveView;
 }
 
 void MainWindow::saveSettings() const {
@@ -132,5 +144,12 @@ void MainWindow::saveSettings() const {
   config.Write("View/Filter", filterField->GetValue());
   config.Write("Window/X", static_cast<long>(GetPosition().x));
   config.Write("Window/Y", static_cast<long>(GetPosition().y));
+  const wxRect liveView = liveView_ != nullptr ? liveView_->GetRect() : liveViewPlace;
+  if (!liveView.IsEmpty()) {
+    config.Write("LiveView/X", static_cast<long>(liveView.x));
+    config.Write("LiveView/Y", static_cast<long>(liveView.y));
+    config.Write("LiveView/Width", static_cast<long>(liveView.width));
+    config.Write("LiveView/Height", static_cast<long>(liveView.height));
+  }
   config.Flush();
 }

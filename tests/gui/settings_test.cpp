@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/live_view_frame.h"
 #include "app/receive_panel_ui.h"
 #include "connected_window.h"
 
@@ -74,6 +75,40 @@ TEST_F(SettingsTest, TheNextStartHasWhatTheUserLeft) {
   EXPECT_EQ(window->filterField->GetValue(), "GGA,!GNGGA");
   EXPECT_EQ(window->GetPosition(), position);
   EXPECT_TRUE(shownBoxes().empty());
+}
+
+TEST_F(SettingsTest, TheLiveViewComesBackWhereAndAsLargeAsItWas) {
+  window->rememberSettingsIn(path);
+  window->openLiveView();
+  const wxRect place(60, 50, 700, 480);
+  window->liveView()->SetSize(place);
+  pumpEvents(100ms);
+  window->liveView()->Close();  // closed before the window: its place is kept all the same
+  pumpUntil([&] { return window->liveView() == nullptr; }, 3s);
+
+  restart();
+  window->openLiveView();
+  pumpEvents(100ms);
+  EXPECT_EQ(window->liveView()->GetRect(), place);
+  // Open when the window closes: where it stands then.
+  const wxRect moved(80, 40, 640, 440);
+  window->liveView()->SetSize(moved);
+  pumpEvents(100ms);
+  restart();
+  window->openLiveView();
+  pumpEvents(100ms);
+  EXPECT_EQ(window->liveView()->GetRect(), moved);
+
+  // Smaller than the view allows, or off every screen: its own size and place.
+  for (const char* kept : {"[LiveView]\nX=10\nY=10\nWidth=100\nHeight=80\n",
+                           "[LiveView]\nX=-5000\nY=10\nWidth=700\nHeight=480\n"}) {
+    window->rememberSettingsIn("");  // this window keeps nothing: the file is as written
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << kept;
+    restart();
+    window->openLiveView();
+    pumpEvents(100ms);
+    EXPECT_EQ(window->liveView()->GetSize(), wxSize(960, 680)) << kept;
+  }
 }
 
 TEST_F(SettingsTest, AMissingOrDamagedFileGivesTheDefaults) {
