@@ -15,7 +15,9 @@
 
 #include "link/serial_link.h"
 #include "nmea/nmea_decoder.h"
+#include "platform/text_mode_file.h"
 #include "receive/port_reader.h"
+#include "receive/receive_log.h"
 
 namespace {
 
@@ -108,6 +110,24 @@ void ReceivePipeline(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(ReceivePipeline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// What the log adds: received chunks of the port reader's size put in the log's form, with UBX
+// frames found and kept exactly (1) or plain text mode alone (0), the log's cost before.
+void LogForm(benchmark::State& state) {
+  const std::string& bytes = feed().bytes;
+  constexpr std::size_t kChunk = 128;
+  ReceivedLogText log;
+  std::size_t written = 0;
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+      const std::string_view chunk = std::string_view(bytes).substr(at, kChunk);
+      written += (state.range(0) != 0 ? log.convert(chunk) : toTextMode(chunk)).size();
+    }
+  }
+  benchmark::DoNotOptimize(written);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(LogForm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

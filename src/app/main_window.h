@@ -211,6 +211,8 @@ class MainWindow : public wxDialog, public PostTarget {
   // Opens or closes the receive log with receive times as "Log COM 1" and the box say.
   void updateStampedLog();
   void logStamped(std::string_view received);
+  // Once the port is closed: what the views and logs held back for the rest of a UBX frame.
+  void finishInput();
 
   void connect();
   void disconnect();

@@ -70,6 +70,9 @@ void MainWindow::connect() {
 
 void MainWindow::disconnect() {
   link.disconnect();
+  // The last bytes read are shown and logged before what was held back for a frame's rest.
+  drainPosts();
+  finishInput();
   connectButton->SetLabel(_("Connect"));
   showSending(false);
 }

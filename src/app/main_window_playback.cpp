@@ -12,6 +12,7 @@
 #include "app/control_ids.h"
 #include "app/impairments_dialog_ui.h"
 #include "app/main_window.h"
+#include "app/receive_panel_ui.h"
 #include "app/wx_bytes.h"
 #include "transmit/playback_log.h"
 #include "transmit/send_preparation.h"
@@ -115,6 +116,18 @@ void MainWindow::updateStampedLog() {
   } else if (!stampedLog) {
     // A path is a file name, not data: it takes the file system's encoding.
     stampedLog = std::make_unique<StampedLog>(std::string(appState.logPath.fn_str()));
+  }
+}
+
+void MainWindow::finishInput() {
+  for (ReceivePanel* panel : {receivePanel, receivePanel2}) {
+    const std::string rest = panel->finishInput();
+    if (appState.logEnabled && !rest.empty()) appState.appendLogBytes(rest);
+  }
+  std::lock_guard lock(stampedLogMutex);
+  if (stampedLog) {
+    stampedLog->finish(
+        std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()));
   }
 }
 

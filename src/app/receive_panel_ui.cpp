@@ -109,6 +109,12 @@ void ReceivePanel::appendText(std::string_view text, ReceiveTextKind kind, bool 
   if (appState.logEnabled) appState.appendLogBytes(logged);
 }
 
+std::string ReceivePanel::finishInput() {
+  const std::string shown = rawFrames.finish();
+  if (!shown.empty()) showFramed(shown, ReceiveTextKind::Received, false, {});
+  return logText.finish();
+}
+
 void ReceivePanel::showText(std::string_view text, ReceiveTextKind kind, bool highlight,
                             std::string& logged, std::string_view about) {
   if (text.empty()) return;

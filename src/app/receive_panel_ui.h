@@ -25,6 +25,9 @@ class ReceivePanel : public wxWindow {
 
   // Shows the text and appends it to the receive log when logging is on.
   void appendText(std::string_view text, ReceiveTextKind kind, bool highlight);
+  // At the end of the input: shows what the views held back for the rest of a UBX frame, and
+  // returns what the log held back, in the log's form.
+  std::string finishInput();
   // Shows the text and adds what was shown to logged, in the log's form (the caller logs it
   // with appendLogBytes). A notice is shown on lines of its own.
   // about: the sentence a description or refusal is about, which the filter judges it by.

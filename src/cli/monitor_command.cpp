@@ -120,6 +120,7 @@ int runMonitor(const MonitorOptions& options) {
     topics = topicCountsOf(link);
     link.disconnect();
   }
+  target.finishLog();
   if (options.stats) {
     std::cout << (liveTable ? "" : "\n") << statisticsTable(statistics.snapshot(), true);
     if (topics) std::cout << topicTable(*topics);

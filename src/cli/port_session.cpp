@@ -164,6 +164,18 @@ void PrintingTarget::report(const std::string& line, const std::string& logged) 
   if (!logPath.empty() && !logged.empty()) appendToLog(logPath, logged);
 }
 
+void PrintingTarget::finishLog() {
+  std::lock_guard lock(outputMutex_);
+  if (logPath.empty()) return;
+  if (stampedLog_) {
+    stampedLog_->finish(
+        std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+  } else if (!stampLog) {
+    const std::string rest = receivedLog_.finish();
+    if (!rest.empty()) appendLogBytes(logPath, rest);
+  }
+}
+
 void PrintingTarget::readFailed(const std::string& device) {
   if (!endOnReadFailure || readFailed_.exchange(true)) return;
   post(0, "Error : Reading " + device + " failed: the device hung up or was removed.\r\n",

@@ -77,6 +77,8 @@ class PrintingTarget : public PostTarget {
   // panel shows for it) in the log.
   void report(const std::string& line, const std::string& logged);
 
+  // Once the port is closed: what the log held back for the rest of a UBX frame goes in.
+  void finishLog();
   // Waits until stop() was called.
   void waitForEnd();
   void stop();

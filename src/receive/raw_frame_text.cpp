@@ -38,3 +38,10 @@ std::string RawFrameText::show(std::string_view chunk) {
   splitter_.feed(chunk, sink);
   return out;
 }
+
+std::string RawFrameText::finish() {
+  std::string out;
+  Sink sink(out, atLineStart_);
+  splitter_.finish(sink);
+  return out;
+}

@@ -12,6 +12,8 @@ class RawFrameText {
  public:
   // The text to show for chunk, after what earlier chunks gave.
   std::string show(std::string_view chunk);
+  // At the end of the input: what waits for the rest of a frame, as text.
+  std::string finish();
 
  private:
   class Sink;

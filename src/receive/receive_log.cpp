@@ -31,3 +31,10 @@ std::string ReceivedLogText::convert(std::string_view chunk) {
   splitter_.feed(chunk, sink);
   return out;
 }
+
+std::string ReceivedLogText::finish() {
+  std::string out;
+  Sink sink(out);
+  splitter_.finish(sink);
+  return out;
+}

@@ -18,6 +18,8 @@ void appendLogBytes(const std::string& logPath, std::string_view bytes);
 class ReceivedLogText {
  public:
   std::string convert(std::string_view chunk);
+  // At the end of the input: what waits for the rest of a frame, as text.
+  std::string finish();
 
  private:
   class Sink;

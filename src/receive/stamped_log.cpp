@@ -46,3 +46,16 @@ std::string StampedLog::stamped(std::string_view chunk, StampTime arrival) {
 void StampedLog::append(std::string_view chunk, StampTime arrival) {
   appendBytes(path_, stamped(chunk, arrival));
 }
+
+std::string StampedLog::stampedRest(StampTime now) {
+  const std::string stamp = formatReceiveStamp(now);
+  std::string out;
+  Sink sink(out, stamp, atLineStart_);
+  splitter_.finish(sink);
+  return out;
+}
+
+void StampedLog::finish(StampTime now) {
+  const std::string rest = stampedRest(now);
+  if (!rest.empty()) appendBytes(path_, rest);
+}

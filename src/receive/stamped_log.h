@@ -18,6 +18,9 @@ class StampedLog {
   std::string stamped(std::string_view chunk, StampTime arrival);
   // Appends a received chunk, stamped.
   void append(std::string_view chunk, StampTime arrival);
+  // At the end of the input: what waits for the rest of a frame, as text, and appends it.
+  std::string stampedRest(StampTime now);
+  void finish(StampTime now);
 
  private:
   class Sink;

@@ -121,21 +121,26 @@ TEST(CliMonitor, PrintsWhatArrivesWithDescriptionsAndLogsLikeTheWindow) {
   std::filesystem::remove(log);
 }
 
-TEST(CliMonitor, TheLogKeepsAUbxFrameExactly) {
+TEST(CliMonitor, TheLogKeepsUbxFramesExactlyAndWhatCameOfACutOne) {
   const std::string log = tempPath("ubx-log");
   std::filesystem::remove(log);
   OnVirtualPort run({"monitor", "--log", log});
   ASSERT_NE(run.peer, nullptr) << run.program->errors();
   // NAV-EOE whose payload holds a LF: text mode would put a CR before it and break the frame.
   const std::string frame = ubxFrameOf(0x01, 0x61, std::string("\x0A\x0D\x24\x00", 4));
-  run.peer->write(kGga + "\r\n" + frame + kGga + "\r\n");
+  // The last frame is cut short by the end of the run: what came of it is logged, as text.
+  run.peer->write(kGga + "\r\n" + frame + kGga + "\r\n" + frame.substr(0, 8));
   const auto deadline = Clock::now() + 5s;
-  while (readFile(log).find("NAV-EOE") == std::string::npos && Clock::now() < deadline)
+  while ((readFile(log).find("NAV-EOE") == std::string::npos ||
+          !run.program->output().ends_with(frame.substr(0, 8))) &&
+         Clock::now() < deadline)
     std::this_thread::sleep_for(10ms);
   run.program->signal(SIGINT);
   EXPECT_EQ(run.program->wait(2s), 130);
   // Descriptions may come between received pieces; the frame's own bytes stay together.
-  EXPECT_NE(readFile(log).find(frame), std::string::npos) << readFile(log);
+  const std::string logged = readFile(log);
+  EXPECT_NE(logged.find(frame), std::string::npos) << logged;
+  EXPECT_TRUE(logged.ends_with(std::string("\xB5\x62\x01\x61\x04\x00\r\n\r", 9))) << logged;
   std::filesystem::remove(log);
 }
 

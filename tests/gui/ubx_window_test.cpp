@@ -74,6 +74,15 @@ TEST_F(ConnectedWindowTest, AReceivedUbxFrameShowsInHexAndIsDescribed) {
   EXPECT_NE(logged.find(eoe), std::string::npos) << logged;
   EXPECT_NE(logged.find(gga.substr(0, gga.size() - 1) + "\r\n"), std::string::npos) << logged;
   EXPECT_EQ(logged.find(hexOf(eoe)), std::string::npos) << logged;
+
+  // The port closes before the rest of a frame comes: what came is shown and logged, as text.
+  farEnd->write(eoe.substr(0, 8));
+  pumpEvents(std::chrono::milliseconds(300));
+  click(window->connectButton);
+  std::ifstream afterClose(logPath, std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(afterClose)), {});
+  EXPECT_TRUE(all.ends_with(std::string("\xB5\x62\x01\x61\x04\x00\r\n\r", 9))) << all;
+  EXPECT_NE(panel->rawText->shownBytes().find(eoe.substr(0, 8)), std::string::npos);
   std::filesystem::remove(logPath);
 }
 

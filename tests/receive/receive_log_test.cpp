@@ -31,7 +31,7 @@ std::string bytes(const char (&text)[N]) {
 struct LogCase {
   const char* name;
   std::vector<std::string> chunks;
-  std::string plain;    // all the plain log holds after the chunks
+  std::string plain;    // all the plain log holds after the chunks and the end of the input
   std::string stamped;  // the same with receive times, "@" standing for the stamp
 };
 
@@ -47,6 +47,8 @@ TEST_P(ReceivedLogTest, TextInTextModeAndFramesExactly) {
     plainOut += plain.convert(chunk);
     stampedOut += stamped.stamped(chunk, arrival);
   }
+  plainOut += plain.finish();
+  stampedOut += stamped.stampedRest(arrival);
   EXPECT_EQ(plainOut, GetParam().plain);
   std::string expected;
   for (const char c : GetParam().stamped) expected += c == '@' ? stamp : std::string(1, c);
@@ -74,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {kBadFrame + "\n"},
                 bytes("\xB5\x62\x01\x61\x04\x00\r\n\r$\0") + kBadFrame.substr(10) + "\r\n",
                 bytes("@\xB5\x62\x01\x61\x04\x00\r\n@\r$\0") + kBadFrame.substr(10) + "\r\n"},
+        // The port closed before the rest of a frame came: what did come is logged, as text.
+        LogCase{"frameCutShort",
+                {"$A\n" + kFrame.substr(0, 8)},
+                bytes("$A\r\n\xB5\x62\x01\x61\x04\x00\r\n\r"),
+                bytes("@$A\r\n@\xB5\x62\x01\x61\x04\x00\r\n@\r")},
         LogCase{"syncByteAlone",
                 {"x\xB5", "A\n"},
                 "x\xB5"
