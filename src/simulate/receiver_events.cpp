@@ -8,13 +8,13 @@ using namespace std::chrono;
 
 namespace {
 
-double jamDepthOf(const JamEvent& jam, double elapsed) {
+JamFade jamFadeOf(const JamEvent& jam, double elapsed) {
   const double lossStart = jam.at + kJamRampSeconds;
   const double lossEnd = lossStart + jam.duration;
-  if (elapsed < jam.at || elapsed >= lossEnd + kJamRampSeconds) return 0;
-  if (elapsed < lossStart) return kJamDepth * (elapsed - jam.at) / kJamRampSeconds;
-  if (elapsed < lossEnd) return kJamDepth;
-  return kJamDepth * (1 - (elapsed - lossEnd) / kJamRampSeconds);
+  if (elapsed < jam.at || elapsed >= lossEnd + kJamRampSeconds) return {};
+  if (elapsed < lossStart) return {(elapsed - jam.at) / kJamRampSeconds, false};
+  if (elapsed < lossEnd) return {1, true};
+  return {1 - (elapsed - lossEnd) / kJamRampSeconds, false};
 }
 
 SimTime runTime(SimTime start, double seconds) {
@@ -40,16 +40,21 @@ std::string bearingText(double degrees) {
 
 }  // namespace
 
-double jamAttenuation(const ReceiverEvents& events, double elapsed) {
-  double depth = 0;
-  for (const JamEvent& jam : events.jams) depth = std::max(depth, jamDepthOf(jam, elapsed));
-  return depth;
+JamFade jamFadeAt(const ReceiverEvents& events, double elapsed) {
+  JamFade deepest;
+  for (const JamEvent& jam : events.jams) {
+    const JamFade fade = jamFadeOf(jam, elapsed);
+    deepest.share = std::max(deepest.share, fade.share);
+    deepest.fixLost = deepest.fixLost || fade.fixLost;
+  }
+  return deepest;
 }
 
-bool jamBlocksFix(const ReceiverEvents& events, double elapsed) {
-  return std::any_of(events.jams.begin(), events.jams.end(), [&](const JamEvent& jam) {
-    return elapsed >= jam.at + kJamRampSeconds && elapsed < jam.at + kJamRampSeconds + jam.duration;
-  });
+double jamAttenuation(const JamFade& fade, int fourthStrongest) {
+  if (fade.fixLost) return kJamDepth;
+  const double depth =
+      std::clamp(static_cast<double>(fourthStrongest - kTrackingThreshold), 0.0, kJamDepth);
+  return fade.share * depth;
 }
 
 std::optional<SpoofOffset> spoofOffsetAt(const ReceiverEvents& events, double elapsed) {

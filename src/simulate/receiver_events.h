@@ -39,11 +39,19 @@ inline constexpr int kTrackingThreshold = 20;  // dB-Hz; weaker satellites drop 
 inline constexpr int kSpoofedCn0 = 52;         // dB-Hz, alike on every satellite
 inline constexpr int kGpsUtcLeapSeconds = 18;  // in effect before an inserted leap second
 
-// dB-Hz taken off every satellite's C/N0: ramps up over 5 s, holds through the loss, ramps down
-// over 5 s. Overlapping jams take the deepest.
-double jamAttenuation(const ReceiverEvents& events, double elapsed);
-// Within the loss of a jam, whatever the satellites left.
-bool jamBlocksFix(const ReceiverEvents& events, double elapsed);
+// How far the jams have gone at elapsed: the share of the fade rises from 0 to 1 over the 5 s
+// before a loss and falls back over the 5 s after it; through the loss the fix is lost,
+// whatever the satellites left. Overlapping jams take the deepest.
+struct JamFade {
+  double share = 0;
+  bool fixLost = false;
+};
+JamFade jamFadeAt(const ReceiverEvents& events, double elapsed);
+// dB-Hz taken off every satellite's C/N0, given the fourth strongest before the jam: through
+// the loss the whole depth; over the fades the share of the depth that brings that satellite
+// down to the tracking threshold at the loss (at most the whole), so that satellites drop out
+// as it deepens but four stay in use until the fix goes, and are back in use when it returns.
+double jamAttenuation(const JamFade& fade, int fourthStrongest);
 
 struct SpoofOffset {
   double distance = 0;   // metres

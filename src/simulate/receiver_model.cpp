@@ -1,8 +1,10 @@
 #include "simulate/receiver_model.h"
 
 #include <GeographicLib/Geodesic.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "simulate/route_file.h"
 
@@ -64,9 +66,20 @@ MotionState spoofedMotion(const MotionState& truth, const SpoofOffset& offset) {
   return state;
 }
 
+// The fourth strongest C/N0 before a jam (0 with fewer than four satellites in view).
+int fourthStrongest(const Sky& sky, bool spoofed) {
+  std::vector<int> strengths;
+  for (const SimulatedSatellite& satellite : sky.inView)
+    strengths.push_back(spoofed ? kSpoofedCn0 : satellite.snr);
+  if (strengths.size() < 4) return 0;
+  std::nth_element(strengths.begin(), strengths.begin() + 3, strengths.end(), std::greater<>());
+  return strengths[3];
+}
+
 // C/N0 as the events make it: a spoofer's uniformly strong signals, a jammer's fade. Satellites
 // below the tracking threshold drop out; the highest of each system that remain are used.
-void reviseSignals(Sky& sky, bool spoofed, double attenuation) {
+void reviseSignals(Sky& sky, bool spoofed, const JamFade& fade) {
+  const double attenuation = jamAttenuation(fade, fourthStrongest(sky, spoofed));
   std::vector<SimulatedSatellite> kept;
   std::vector<std::array<double, 3>> lines;
   int perSystem = 0;
@@ -173,12 +186,11 @@ ReceiverState ReceiverModel::stateAt(SimTime time) const {
   state.motion = motionAt(time);
   state.sky = skyAt(state.motion.latitude, state.motion.longitude, state.motion.altitude, time,
                     satellites_, scenario_.elevationMask);
-  const double attenuation = jamAttenuation(events, elapsed);
-  if (state.spoofingIndicated || attenuation > 0) {
-    reviseSignals(state.sky, state.spoofingIndicated, attenuation);
+  const JamFade fade = jamFadeAt(events, elapsed);
+  if (state.spoofingIndicated || fade.share > 0) {
+    reviseSignals(state.sky, state.spoofingIndicated, fade);
   }
-  state.fix = hasFixAt(elapsed) && !jamBlocksFix(events, elapsed) &&
-              (attenuation == 0 || state.sky.dops.has_value());
+  state.fix = hasFixAt(elapsed) && !fade.fixLost && (fade.share == 0 || state.sky.dops.has_value());
   if (!state.fix) {
     for (auto& satellite : state.sky.inView) satellite.used = false;
     state.sky.dops.reset();

@@ -58,18 +58,19 @@ double metresBetween(const MotionState& a, const MotionState& b, double* azimuth
 
 struct JamCase {
   double at;
-  double fade;  // dB-Hz off every satellite
+  double share;  // of the fade's depth; 1 through the loss
   bool fix;
 };
 
-// Jam at 10 s for 20 s: fades over 10-15, lost 15-35, recovers over 35-40. Near the depth of
-// the fade fewer than four satellites are left, and the fix goes with them.
+// Jam at 10 s for 20 s: fades over 10-15, no fix 15-35, recovers over 35-40. The fade's depth
+// brings the fourth strongest satellite down to 20 dB-Hz as the loss begins: the weaker ones
+// drop out as it deepens, the fix holds until 15 s and is back at 35 s.
 TEST(ReceiverEvents, JammingFadesDropsAndRestoresTheSatellitesAndTheFix) {
   const EventRun run("jam 10,20");
   const JamCase cases[] = {
-      {9.9, 0, true},    {10, 0, true},     {12.5, 15, true}, {14.9, 29.4, false},
-      {15, 30, false},   {34.9, 30, false}, {35, 30, false},  {37.5, 15, true},
-      {39.9, 0.6, true}, {40, 0, true},     {100, 0, true},
+      {9.9, 0, true},     {10, 0, true},    {12.5, 0.5, true}, {14.9, 0.98, true},
+      {15, 1, false},     {34.9, 1, false}, {35, 1, true},     {37.5, 0.5, true},
+      {39.9, 0.02, true}, {40, 0, true},    {100, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "at " << c.at << " s");
@@ -77,12 +78,18 @@ TEST(ReceiverEvents, JammingFadesDropsAndRestoresTheSatellitesAndTheFix) {
     const ReceiverState quiet = run.quiet->stateAt(when);
     const ReceiverState jammed = run.model->stateAt(when);
     EXPECT_EQ(jammed.fix, c.fix);
+    std::vector<int> strengths;
+    for (const auto& clear : quiet.sky.inView) strengths.push_back(clear.snr);
+    std::sort(strengths.rbegin(), strengths.rend());
+    ASSERT_GE(strengths.size(), 4u);
+    const double depth = c.fix ? std::min(30, strengths[3] - kTrackingThreshold) : 30;
+    const double fade = c.share * depth;
     // Every satellite that stays is weaker by the fade; the ones below 20 dB-Hz are gone.
     std::size_t stays = 0;
     for (const auto& clear : quiet.sky.inView) {
       const auto kept = std::find_if(jammed.sky.inView.begin(), jammed.sky.inView.end(),
                                      [&](const auto& s) { return s.id == clear.id; });
-      const int expected = static_cast<int>(std::lround(clear.snr - c.fade));
+      const int expected = static_cast<int>(std::lround(clear.snr - fade));
       if (expected < kTrackingThreshold) {
         EXPECT_EQ(kept, jammed.sky.inView.end()) << "satellite " << clear.id;
         continue;
@@ -98,8 +105,9 @@ TEST(ReceiverEvents, JammingFadesDropsAndRestoresTheSatellitesAndTheFix) {
     if (c.fix) {
       EXPECT_EQ(jammed.sky.usedCount(), std::min<int>(static_cast<int>(stays), kMaxUsedPerSystem));
       ASSERT_TRUE(jammed.sky.dops && quiet.sky.dops);
-      EXPECT_GE(jammed.sky.dops->hdop, quiet.sky.dops->hdop);
-      if (stays < quiet.sky.inView.size()) {
+      // Fewer satellites in use, a higher HDOP; a weak one beyond those in use changes nothing.
+      EXPECT_GE(jammed.sky.dops->hdop, quiet.sky.dops->hdop - 1e-9);
+      if (jammed.sky.usedCount() < quiet.sky.usedCount()) {
         EXPECT_GT(jammed.sky.dops->hdop, quiet.sky.dops->hdop);
       }
     } else {
