@@ -19,6 +19,21 @@ bool isFix(const nlohmann::json& report) {
   return isReport(report, "TPV") && report.value("mode", 0) == 3 && report.contains("lat");
 }
 
+// The fixes with a position of their own. While gpsd reconfigures the module (before its MON-VER
+// answer, gpsd asks for NAV-SOL instead of NAV-PVT) it may report a newer time with the last
+// position, which the model, moving 2.5 m an epoch, never repeats.
+std::vector<nlohmann::json> freshFixes(const std::vector<nlohmann::json>& reports) {
+  std::vector<nlohmann::json> fixes;
+  for (const auto& report : reports) {
+    if (!isFix(report)) continue;
+    if (!fixes.empty() && fixes.back()["lat"] == report["lat"] &&
+        fixes.back()["lon"] == report["lon"])
+      continue;
+    fixes.push_back(report);
+  }
+  return fixes;
+}
+
 // A SKY of gpsd 3.22 may carry a time from before the leap seconds were known; those are skipped.
 bool isTimedSky(const nlohmann::json& report) {
   return isReport(report, "SKY") && report.contains("satellites") && report.contains("time") &&
@@ -38,13 +53,11 @@ TEST(UbxReceiverWithGpsd, U_bloxDriverFixesOnTheTrackAndNavSatsUsedSatellites) {
       link,
       [](const std::vector<nlohmann::json>& reports) {
         bool driver = false, sky = false;
-        int fixes = 0;
         for (const auto& r : reports) {
           driver = driver || (isReport(r, "DEVICE") && r.value("driver", "") == "u-blox");
-          fixes += isFix(r);
           sky = sky || isTimedSky(r);
         }
-        return driver && fixes >= 2 && sky;
+        return driver && freshFixes(reports).size() >= 2 && sky;
       },
       20s, false);
   receiver.signal(SIGINT);
@@ -57,17 +70,18 @@ TEST(UbxReceiverWithGpsd, U_bloxDriverFixesOnTheTrackAndNavSatsUsedSatellites) {
   scenario.speed = 10;
   scenario.course = 90;
   const ReceiverModel model(scenario, start, {}, {});
+  for (const auto& report : freshFixes(result.reports)) {
+    SimTime time;
+    ASSERT_TRUE(parseIsoTime(report["time"].get<std::string>(), time)) << report.dump();
+    double lat, lon, distance;
+    GeographicLib::Rhumb::WGS84().Direct(48.1173, 11.5167, 90, 10 * secondsBetween(start, time),
+                                         lat, lon);
+    GeographicLib::Geodesic::WGS84().Inverse(lat, lon, report["lat"].get<double>(),
+                                             report["lon"].get<double>(), distance);
+    EXPECT_LT(distance, 1.0) << report.dump();
+  }
   for (const auto& report : result.reports) {
     SimTime time;
-    if (isFix(report)) {
-      ASSERT_TRUE(parseIsoTime(report["time"].get<std::string>(), time)) << report.dump();
-      double lat, lon, distance;
-      GeographicLib::Rhumb::WGS84().Direct(48.1173, 11.5167, 90, 10 * secondsBetween(start, time),
-                                           lat, lon);
-      GeographicLib::Geodesic::WGS84().Inverse(lat, lon, report["lat"].get<double>(),
-                                               report["lon"].get<double>(), distance);
-      EXPECT_LT(distance, 1.0) << report.dump();
-    }
     if (isTimedSky(report)) {
       ASSERT_TRUE(parseIsoTime(report["time"].get<std::string>(), time)) << report.dump();
       std::set<int> used, expected;
